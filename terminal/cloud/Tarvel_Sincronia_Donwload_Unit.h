@@ -28,22 +28,22 @@ public:
 
 // What a run needs, copied from the main window when it starts.
 struct TSincronia_Parametros {
-    TSettings Config;     // credentials, protocol switches, Dt_Sinc_Update, Dt_Exe_Update
-    QString WebAPI_URL;   // the API base
-    QString Banco;        // the company database file
-    QString ArquivoJSON;  // where the reply is dumped ("C:\Tarvel\JSONText.txt", mapped)
-    QString ArquivoLog;   // "LogError.txt" in the per-user application-data folder
+    TSettings Config;    // credentials, protocol switches, Dt_Sinc_Update, Dt_Exe_Update
+    QString WebAPI_URL;  // the API base
+    QString Banco;       // the company database file
+    QString ArquivoJSON; // where the reply is dumped ("C:\Tarvel\JSONText.txt", mapped)
+    QString ArquivoLog;  // "LogError.txt" in the per-user application-data folder
 };
 
 // How a run ended.
 struct TSincronia_Resultado {
     bool Ok = false;
     QDateTime Exe_Update;
-    QString Dt_Update;      // the reply's "datahora"
-    int Linha = 0;          // the product step number at the end
-    QString Resposta;       // the reply text
-    QString Erro;           // the failure's message
-    QString Ultimo_SQL;     // the last statement prepared on the main query object
+    QString Dt_Update;  // the reply's "datahora"
+    int Linha = 0;      // the product step number at the end
+    QString Resposta;   // the reply text
+    QString Erro;       // the failure's message
+    QString Ultimo_SQL; // the last statement prepared on the main query object
 };
 
 // The run without its thread: the request (unless `resposta` is given, as the
@@ -51,16 +51,19 @@ struct TSincronia_Resultado {
 // `tela` directly, on the calling thread. Failures end the run as described for it and
 // are reported in the result (and through `tela`), never thrown.
 TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Connection& conexao,
-                                        ISincronia_Tela& tela,
-                                        const QString* resposta = nullptr);
+                                        ISincronia_Tela& tela, const QString* resposta = nullptr);
 
 // The worker thread: opens a connection of its own to p.Banco and runs
 // Sincronia_Executar; each screen step is run on the thread of `contexto` (a QObject of
 // the user-interface thread) through a blocking queued call. Frees itself when it ends.
 class Tarvel_Sincronia_Donwload : public QThread {
 public:
+    // A worker made while another one exists does nothing when started: it ends at once
+    // without a screen step.
     Tarvel_Sincronia_Donwload(TSincronia_Parametros p, ISincronia_Tela& tela, QObject* contexto);
-    // True while a worker runs: a second start is then ignored.
+    ~Tarvel_Sincronia_Donwload() override;
+    // True from the making of a worker until its run has ended: a second start is then
+    // ignored.
     static bool Ativa();
 
 protected:
@@ -70,6 +73,7 @@ private:
     TSincronia_Parametros m_p;
     ISincronia_Tela& m_tela;
     QObject* m_contexto;
+    bool m_dono = false; // this worker holds the one run
 };
 
 // The price-check terminal's product file: one line per product, "cbarra(13)|produto(20)|
