@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake pkg-config git
     # stack
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt's own texts (standard buttons, dialogs) in Brazilian Portuguese
+    qt6-translations-l10n
     libsqlite3-dev libcurl4-openssl-dev libsimdjson-dev libqrencode-dev
     # the browser panel of the web tab (an embedded Chromium)
     qt6-webengine-dev

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    app.Carregar_Traducoes();
     QtMessageBox boxes;
     MessageBox::setBackend(&boxes);
 

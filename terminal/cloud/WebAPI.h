@@ -26,6 +26,10 @@ public:
     WebAPIError(const QString& message, const QString& resposta = QString())
         : Error(message), m_resposta(resposta) {}
     const QString& resposta() const { return m_resposta; }
+    QString Explicacao() const override {
+        return QString::fromUtf8("Não foi possível falar com o servidor da sua conta. Verifique "
+                                 "a conexão com a internet e tente de novo.");
+    }
 
 private:
     QString m_resposta;

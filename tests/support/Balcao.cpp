@@ -5,6 +5,8 @@
 #include "sale/Login_Tab_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 
+#include "support/Teclas.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -53,6 +55,7 @@ Balcao::Balcao(std::function<void(TSettings&)> ajustes,
 }
 
 Balcao::~Balcao() {
+    Teclas::Esquecer_Esperas();
     m_w.reset();
     MessageBox::clearShown();
 }
@@ -99,15 +102,11 @@ void Balcao::Catalogo_Grande(db::Connection& c, int n) {
 }
 
 void Balcao::teclar(int key, Qt::KeyboardModifiers mod) {
-    QWidget* alvo = QApplication::focusWidget();
-    if (!alvo) alvo = m_w.get();
-    QTest::keyClick(alvo, Qt::Key(key), mod);
+    Teclas::Tecla(key, mod);
 }
 
 void Balcao::digitar(const QString& texto) {
-    QWidget* alvo = QApplication::focusWidget();
-    if (!alvo) alvo = m_w.get();
-    QTest::keyClicks(alvo, texto);
+    Teclas::Digitar(texto);
 }
 
 void Balcao::buscar(const QString& texto) {
