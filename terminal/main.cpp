@@ -1,6 +1,7 @@
 #include "foundation/DModule_Unit.h"
 #include "platform/Platform.h"
 #include "sale/Principal_Unit.h"
+#include "widgets/Aguarde.h"
 #include "widgets/Application.h"
 #include "widgets/QtMessageBox.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QtMessageBox boxes;
     MessageBox::setBackend(&boxes);
+    Aguarde_Instalar();
 
     TDModule DModule(Platform::programDir());
     runReported([&] { DModule.DataModuleCreate(); });
