@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <limits>
+#include <vector>
 
 namespace db {
 
@@ -178,6 +180,113 @@ void Connection::exec(const QString& sql) {
         sqlite3_free(error);
         throwWithSql(message, sql);
     }
+}
+
+namespace {
+
+// The first word of a statement, past blanks and comments, in upper case.
+QByteArray firstWord(const char* sql, const char* end) {
+    const char* p = sql;
+    while (p < end) {
+        if (std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p += 2;
+        } else {
+            break;
+        }
+    }
+    const char* q = p;
+    while (q < end && std::isalpha(static_cast<unsigned char>(*q)))
+        ++q;
+    return QByteArray(p, q - p).toUpper();
+}
+
+// What a row change may do while it is prepared: read, write rows of the shop's tables,
+// call functions. Everything else (ATTACH, PRAGMA, schema changes, transactions) is denied.
+int onlyRowChanges(void* refused, int action, const char* table, const char* function,
+                   const char*, const char*) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (table && sqlite3_strnicmp(table, "sqlite_", 7) == 0) break;
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (function && sqlite3_stricmp(function, "load_extension") == 0) break;
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        break;
+    }
+    *static_cast<bool*>(refused) = true;
+    return SQLITE_DENY;
+}
+
+} // namespace
+
+void Connection::execChanges(const QString& sql) {
+    sqlite3* db = handle();
+    const QByteArray text = sql.toUtf8();
+    const char* end = text.constData() + text.size();
+    std::vector<sqlite3_stmt*> statements;
+    auto finalizeAll = [&] {
+        for (sqlite3_stmt* s : statements)
+            sqlite3_finalize(s);
+        statements.clear();
+    };
+
+    // Every statement is prepared and checked before the first one runs.
+    bool refused = false;
+    sqlite3_set_authorizer(db, onlyRowChanges, &refused);
+    const char* next = text.constData();
+    QString failure;
+    while (next < end) {
+        const char* start = next;
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db, start, int(end - start), &stmt, &next);
+        const QByteArray word = firstWord(start, next ? next : end);
+        if (rc != SQLITE_OK) {
+            failure = sqliteMessage(db);
+            if (refused) failure = QStringLiteral("statement not allowed: ") + failure;
+            break;
+        }
+        if (!stmt) break; // only blanks or comments were left
+        statements.push_back(stmt);
+        if (word != "INSERT" && word != "REPLACE" && word != "UPDATE" && word != "DELETE") {
+            refused = true;
+            failure = QStringLiteral("statement not allowed: ") + QString::fromUtf8(word);
+            break;
+        }
+        if (!next) break;
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    if (!failure.isEmpty()) {
+        finalizeAll();
+        if (refused) throw DbRefused(failure + QLatin1Char('\n') + sql);
+        throwWithSql(failure, sql);
+    }
+
+    for (sqlite3_stmt* stmt : statements) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = sqliteMessage(db);
+            finalizeAll();
+            throwWithSql(message, sql);
+        }
+    }
+    finalizeAll();
 }
 
 qint64 Connection::lastInsertId() const {

@@ -64,6 +64,12 @@ public:
 
     // Runs one or more statements without parameters.
     void exec(const QString& sql);
+    // Runs one or more statements without parameters when each of them only changes rows:
+    // an INSERT (or REPLACE), an UPDATE or a DELETE, which may read other tables. Any
+    // other statement (ATTACH, PRAGMA, CREATE, DROP, ALTER, VACUUM, BEGIN ...), or a change
+    // to SQLite's own tables, throws DbRefused before a single statement has run. A
+    // statement that fails throws DbError; those before it have run.
+    void execChanges(const QString& sql);
     qint64 lastInsertId() const;
     int changes() const;
 

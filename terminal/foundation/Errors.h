@@ -21,6 +21,12 @@ public:
     using Error::Error;
 };
 
+// A statement the database layer would not run (Connection::execChanges).
+class DbRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
 class IniFileError : public Error {
 public:
     using Error::Error;
