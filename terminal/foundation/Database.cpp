@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -132,6 +133,64 @@ void Connection::open(const QString& path, Journal journal, Sync sync) {
     m_path = path;
     m_thread = QThread::currentThread();
     ++m_generation;
+}
+
+void Connection::openReadOnly(const QString& path) {
+    if (m_db) close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto giveUp = [&](const QString& message) {
+        sqlite3_close_v2(db);
+        throw DbError(message + QStringLiteral("\n") + path);
+    };
+    if (rc != SQLITE_OK) giveUp(db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        giveUp(sqliteMessage(db));
+    if (sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        giveUp(sqliteMessage(db));
+    m_db = db;
+    m_path = path;
+    m_thread = QThread::currentThread();
+    ++m_generation;
+}
+
+FileState checkFile(const QString& path, QString* detail) {
+    if (!QFileInfo::exists(path)) return FileState::Missing;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList found;
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString line =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (line != QLatin1String("ok")) {
+                damaged = true;
+                if (found.size() < 5) found << line;
+            }
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        found << (db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        const int primary = (db ? sqlite3_extended_errcode(db) : rc) & 0xFF;
+        damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        if (!damaged) {
+            sqlite3_close_v2(db);
+            if (detail) *detail = found.join(QLatin1Char('\n'));
+            return FileState::Unavailable;
+        }
+    }
+    sqlite3_close_v2(db);
+    if (detail) *detail = found.join(QLatin1Char('\n'));
+    return damaged ? FileState::Damaged : FileState::Sound;
 }
 
 void Connection::close() {
