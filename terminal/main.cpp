@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     Aguarde_Instalar();
 
     TDModule DModule(Platform::programDir());
+    if (!DModule.Pasta_Programa_Verificar()) return 1;
     runReported([&] { DModule.DataModuleCreate(); });
 
     TPrincipal Principal(DModule);
