@@ -99,6 +99,7 @@ TLogin_Tab::TLogin_Tab(TPrincipal& principal, QWidget* tab) : QWidget(tab), m_pr
     Lab_Login_Title = new QLabel(QString::fromUtf8(BEM_VINDO), Lyt_Login);
     Lab_Login_Title->setObjectName(QStringLiteral("Lab_Login_Title"));
     Lab_Login_Title->setAlignment(Qt::AlignCenter);
+    Lab_Login_Title->setWordWrap(true); // a longer word on the connection takes two lines
     Lab_Login_Title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
     box->addWidget(Lab_Login_Title);
     Lab_Login_Help = new QLabel(QString::fromUtf8(AJUDA), Lyt_Login);
