@@ -218,6 +218,8 @@ void TAtualizacao::Mostrar_Seguranca(TAtualizacao_Download::Resultado r) {
                                     "Tente de novo mais tarde.")
                       .arg(m_download.Erro());
     Lab_Update_Seguranca->setText(linhas.join(u'\n'));
+    // A fixed-width box does not grow with a wrapped text by itself.
+    Lab_Update_Seguranca->setMinimumHeight(Lab_Update_Seguranca->heightForWidth(560 - 64));
     Lab_Update_Seguranca->setVisible(!linhas.isEmpty());
 }
 
