@@ -329,7 +329,8 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
     resposta.texto = decodificar(recepcao.corpo, resposta.contentType, chamada.comando);
     if (prazo.esgotado)
         throw WebAPIError(
-            QStringLiteral("REST request failed: a resposta não chegou inteira em %1 s").arg(timeout),
+            QStringLiteral("REST request failed: a resposta não chegou inteira em %1 s")
+                .arg(timeout),
             resposta.texto, WebAPIError::Conexao);
     if (rc != CURLE_OK) {
         const QString detalhe =

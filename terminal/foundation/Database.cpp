@@ -269,8 +269,8 @@ QByteArray firstWord(const char* sql, const char* end) {
 
 // What a row change may do while it is prepared: read, write rows of the shop's tables,
 // call functions. Everything else (ATTACH, PRAGMA, schema changes, transactions) is denied.
-int onlyRowChanges(void* refused, int action, const char* table, const char* function,
-                   const char*, const char*) {
+int onlyRowChanges(void* refused, int action, const char* table, const char* function, const char*,
+                   const char*) {
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:

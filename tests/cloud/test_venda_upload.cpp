@@ -373,10 +373,10 @@ TEST_F(Upload, AReplyWithAForbiddenStatementChangesNothing) {
 
 // All or nothing: a statement that fails undoes those before it.
 TEST_F(Upload, AFailingStatementUndoesTheOthers) {
-    sim.upload_venda(true, QStringLiteral(
-                               "<SQL1> update produtos set estoque=5 where id=1</SQL1>"
-                               "<SQL2> insert into rotas (id, rota) values (9, 'N')</SQL2>"
-                               "<SQL3> insert into tabela_que_nao_existe values (1)</SQL3>"));
+    sim.upload_venda(true,
+                     QStringLiteral("<SQL1> update produtos set estoque=5 where id=1</SQL1>"
+                                    "<SQL2> insert into rotas (id, rota) values (9, 'N')</SQL2>"
+                                    "<SQL3> insert into tabela_que_nao_existe values (1)</SQL3>"));
     EXPECT_THROW(enviar(), DbError);
     EXPECT_EQ(linha("select venda_status from venda where id=7"), "1");
     EXPECT_EQ(linha("select estoque from produtos where id=1"), "40.0");

@@ -557,7 +557,8 @@ TEST(WebAPIPares, SoAceitaCertificadoDeAutoridadeConfiavel) {
         Ambiente host("ONDAVIA_API_HOST", aux.host(c.porta));
         Ambiente ca("ONDAVIA_CA_FILE", c.autoridades);
         std::optional<TResposta> r;
-        const auto e = falha([&] { r = WebAPI_Enviar(TSettings(), WebAPI_Base(""), chamada("nada")); });
+        const auto e =
+            falha([&] { r = WebAPI_Enviar(TSettings(), WebAPI_Base(""), chamada("nada")); });
         if (c.aceito) {
             ASSERT_FALSE(e) << e->message().toStdString();
             EXPECT_EQ(r->status, 404); // the peer's own answer: the request went through

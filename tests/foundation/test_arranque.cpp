@@ -32,8 +32,8 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
             QStandardPaths::findExecutable("xdotool").isEmpty())
             return;
-        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten",
-                              "tcp"});
+        m_xvfb.start("Xvfb",
+                     {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
         if (!m_xvfb.waitForReadyRead(10000)) return;
         const QByteArray numero = m_xvfb.readLine().trimmed();
         if (!numero.isEmpty()) display = ":" + QString::fromLatin1(numero);
@@ -148,8 +148,8 @@ protected:
     void SetUp() override {
         if (!tela.ok()) GTEST_SKIP() << "no Xvfb or xdotool";
         for (const char* arquivo : {"Ondavia", "libTarvel_PrintSerial.so", "dbase.s3db"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/") + arquivo,
-                                    pasta.file(arquivo)))
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/") + arquivo, pasta.file(arquivo)))
                 << arquivo;
         QFile::setPermissions(pasta.file("dbase.s3db"), QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -166,8 +166,8 @@ protected:
         s.Emp_ID = 1;
         s.conf_enviar_venda = false;
         SettingsFile(pasta.path()).IniFile_Salva(s, s.Usuario_Email);
-        SettingsFile(pasta.path()).Gravar_Dt_Sinc_Update(s.Usuario_Email,
-                                                          QDateTime::currentDateTime());
+        SettingsFile(pasta.path())
+            .Gravar_Dt_Sinc_Update(s.Usuario_Email, QDateTime::currentDateTime());
         QDir().mkpath(pasta.file(PASTA_EMPRESA));
         ASSERT_TRUE(QFile::copy(pasta.file("dbase.s3db"), banco()));
         db::Connection c;
@@ -226,7 +226,7 @@ TEST_F(Arranque, DamagedShippedDatabaseIsRebuiltAndTheCompanyWorks) {
 
     EXPECT_EQ(db::checkFile(pasta.file("dbase.s3db")), db::FileState::Sound);
     EXPECT_EQ(valor(pasta.file("dbase.s3db"), "select count(*) from sqlite_master where name"
-                                               " = 'produtos'"),
+                                              " = 'produtos'"),
               "1");
     const QStringList aside = QDir(pasta.path()).entryList({"dbase-danificado-*.s3db"});
     ASSERT_EQ(aside.size(), 1);

@@ -80,8 +80,7 @@ protected:
     }
 
     QStringList afastados() const {
-        return QDir(dir.file("11222333000181"))
-            .entryList({"dbase-danificado-*.s3db"}, QDir::Files);
+        return QDir(dir.file("11222333000181")).entryList({"dbase-danificado-*.s3db"}, QDir::Files);
     }
 
     TestDir dir;
@@ -131,7 +130,8 @@ TEST_F(Recuperacao, UnsentSalesThatCanBeReadReachTheFreshDatabase) {
 
     ASSERT_EQ(MessageBox::shown().size(), 1);
     const QString m = MessageBox::shown()[0];
-    EXPECT_TRUE(m.startsWith(QString::fromUtf8("O banco de dados desta empresa estava danificado")));
+    EXPECT_TRUE(
+        m.startsWith(QString::fromUtf8("O banco de dados desta empresa estava danificado")));
     EXPECT_TRUE(m.contains(QDir::toNativeSeparators(afastado))) << m.toStdString();
     EXPECT_TRUE(m.contains(QString::fromUtf8("2 vendas ainda não enviadas foram recuperadas")));
     EXPECT_TRUE(m.contains("(F5)"));
@@ -159,7 +159,8 @@ TEST_F(Recuperacao, AFileThatIsNotADatabaseIsKeptAsideAndTheTerminalStartsAfresh
     EXPECT_EQ(dm.FDConnection1.path(), banco());
     EXPECT_EQ(coluna(dm, "select count(*) from venda"), QStringList{"0"});
     ASSERT_EQ(MessageBox::shown().size(), 1);
-    EXPECT_TRUE(MessageBox::shown()[0].contains(QString::fromUtf8("Não foi possível ler as vendas")));
+    EXPECT_TRUE(
+        MessageBox::shown()[0].contains(QString::fromUtf8("Não foi possível ler as vendas")));
 }
 
 TEST(BancoRecuperacao, NameOfADamagedDatabase) {

@@ -70,8 +70,8 @@ TEST(ConfiguracoesTela, ProtocolInUseIsShownAndKept) {
         const char* mostrado;
         bool protegido;
     } casos[] = {
-        {"https", "HTTPS", true}, {"HTTPS", "HTTPS", true}, {"http", "HTTP", false},
-        {" HTTP ", "HTTP", false}, {"", "HTTPS", true},     {"ftp", "HTTPS", true},
+        {"https", "HTTPS", true},  {"HTTPS", "HTTPS", true}, {"http", "HTTP", false},
+        {" HTTP ", "HTTP", false}, {"", "HTTPS", true},      {"ftp", "HTTPS", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.guardado);

@@ -66,8 +66,9 @@ TEST(Configuracoes, EnterSavesWhatTheWindowShows) {
         EXPECT_TRUE(c.Swt_prod_img->isChecked());
         EXPECT_FALSE(c.Swt_Buscar_Enter->isChecked());
         EXPECT_EQ(c.Cbx_TerminalTipo->currentText(), "CAIXA"); // stored "Caixa"
-        EXPECT_EQ(c.Cbx_ProtHTTP->currentText(), "HTTP"); // stored "http": the shop's choice
-        EXPECT_TRUE(c.Lab_ProtHTTP_Aviso->text().startsWith(QString::fromUtf8("HTTP não é protegido")));
+        EXPECT_EQ(c.Cbx_ProtHTTP->currentText(), "HTTP");      // stored "http": the shop's choice
+        EXPECT_TRUE(
+            c.Lab_ProtHTTP_Aviso->text().startsWith(QString::fromUtf8("HTTP não é protegido")));
         c.Cbx_ProtHTTP->setCurrentIndex(1);
         EXPECT_TRUE(c.Lab_ProtHTTP_Aviso->text().startsWith("Protegido"));
         c.Cbx_ProtHTTP->setCurrentIndex(0);

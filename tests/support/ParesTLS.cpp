@@ -48,8 +48,8 @@ ParesTLS::ParesTLS(const char* manipulador, const QStringList& argumentos) {
     const QString chave = m_dir.filePath(QStringLiteral("k.pem"));
     const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     if (!executar(openssl, QStringList{"req", "-x509"} + ec +
-                               QStringList{"-keyout", chave, "-out", cert, "-subj",
-                                           "/CN=127.0.0.1", "-days", "1"}))
+                               QStringList{"-keyout", chave, "-out", cert, "-subj", "/CN=127.0.0.1",
+                                           "-days", "1"}))
         return;
     // The test authority, and a certificate for 127.0.0.1 that it signs.
     const QString ca = autoridade();
@@ -72,14 +72,14 @@ ParesTLS::ParesTLS(const char* manipulador, const QStringList& argumentos) {
         !executar(openssl, QStringList{"req"} + ec +
                                QStringList{"-keyout", assinadoChave, "-out", pedido, "-subj",
                                            "/CN=127.0.0.1"}) ||
-        !executar(openssl, {"x509", "-req", "-in", pedido, "-CA", ca, "-CAkey", caChave,
-                            "-CAcreateserial", "-out", assinado, "-days", "1", "-extfile",
-                            extensoes}))
+        !executar(openssl,
+                  {"x509", "-req", "-in", pedido, "-CA", ca, "-CAkey", caChave, "-CAcreateserial",
+                   "-out", assinado, "-days", "1", "-extfile", extensoes}))
         return;
-    const QString script = QStringLiteral("import http.server, ssl, sys, threading\n") +
-                           QStringLiteral("ASSINADO = (r\"%1\", r\"%2\")\n")
-                               .arg(assinado, assinadoChave) +
-                           QString::fromUtf8(manipulador) + QString::fromUtf8(SERVIDORES);
+    const QString script =
+        QStringLiteral("import http.server, ssl, sys, threading\n") +
+        QStringLiteral("ASSINADO = (r\"%1\", r\"%2\")\n").arg(assinado, assinadoChave) +
+        QString::fromUtf8(manipulador) + QString::fromUtf8(SERVIDORES);
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_processo.start(QStringLiteral("python3"),
                      QStringList{QStringLiteral("-c"), script, cert, chave} + argumentos);
