@@ -30,8 +30,13 @@ PACKAGES=(
     cups printer-driver-cups-pdf poppler-utils
     # lp: a shared printer's raw text goes to its CUPS queue
     cups-client
-    # self-signed certificates for the HTTPS peers of the cloud and picture tests
+    # self-signed certificates for the HTTPS peers of the cloud and picture tests, and the
+    # demo's own certificate authority
     openssl
+    # the FTP server's TLS, for the installer download's tests and the demo
+    python3-openssl
+    # the start-up tests drive the real program on a virtual screen by its keys and mouse
+    xdotool
 )
 
 SUDO=""

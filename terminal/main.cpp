@@ -1,6 +1,7 @@
 #include "foundation/DModule_Unit.h"
 #include "platform/Platform.h"
 #include "sale/Principal_Unit.h"
+#include "widgets/Aguarde.h"
 #include "widgets/Application.h"
 #include "widgets/QtMessageBox.h"
 
@@ -9,8 +10,10 @@ int main(int argc, char** argv) {
     app.Carregar_Traducoes();
     QtMessageBox boxes;
     MessageBox::setBackend(&boxes);
+    Aguarde_Instalar();
 
     TDModule DModule(Platform::programDir());
+    if (!DModule.Pasta_Programa_Verificar()) return 1;
     runReported([&] { DModule.DataModuleCreate(); });
 
     TPrincipal Principal(DModule);

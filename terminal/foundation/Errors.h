@@ -26,6 +26,12 @@ public:
     QString Explicacao() const override;
 };
 
+// A statement the database layer would not run (Connection::execChanges).
+class DbRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
 class IniFileError : public Error {
 public:
     using Error::Error;

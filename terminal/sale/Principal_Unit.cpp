@@ -197,7 +197,10 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
         } catch (const WebAPIError& e) {
             ConexaoWeb = false;
             WebAPI_Falha_Clipboard(e);
+            if (e.tipo() == WebAPIError::Conexao) return TLogin_Nuvem::Sem_Conexao;
+            if (e.tipo() == WebAPIError::Certificado) return TLogin_Nuvem::Certificado;
         }
+        return TLogin_Nuvem::Respondeu;
     };
     FormCreate();
 

@@ -31,6 +31,8 @@ Balcao::Balcao(std::function<void(TSettings&)> ajustes,
     s.Emp_ID = 1;
     // The shop is off-line: a checkout uploads nothing unless a test asks for it.
     s.conf_enviar_venda = false;
+    // It reaches the simulator on 127.0.0.1 in plain HTTP, as a shop that chose HTTP does.
+    s.conf_ProtHTTP = QStringLiteral("http");
     if (ajustes) ajustes(s);
     SettingsFile(dir.path()).IniFile_Salva(s, s.Usuario_Email);
     SettingsFile(dir.path()).Gravar_Dt_Sinc_Update(s.Usuario_Email, QDateTime::currentDateTime());
