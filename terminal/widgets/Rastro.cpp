@@ -1,5 +1,6 @@
 #include "Rastro.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,9 +63,11 @@ protected:
         const bool mostra = tipo == QEvent::Show;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             const QString texto = umaLinha(box->text());
-            if (mostra)
+            if (mostra) {
                 escrever(pergunta(box) ? QStringLiteral("pergunta") : QStringLiteral("mensagem"),
                          texto);
+                escrever(QStringLiteral("botoes"), botoes(box));
+            }
             else if (pergunta(box))
                 escrever(QStringLiteral("resposta"), resposta(box) + QLatin1Char(' ') + texto);
             return false;
@@ -79,6 +84,17 @@ private:
         case QMessageBox::Cancel: return QStringLiteral("Cancelar");
         default: return QStringLiteral("nenhuma");
         }
+    }
+
+    // The captions of the box's buttons, left to right, without their accelerator marks.
+    static QString botoes(const QMessageBox* box) {
+        QList<QAbstractButton*> lista = box->buttons();
+        std::sort(lista.begin(), lista.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->x() < b->x();
+        });
+        QStringList textos;
+        for (const QAbstractButton* b : lista) textos << b->text().remove(QLatin1Char('&'));
+        return textos.join(QStringLiteral(" | "));
     }
 
     // The main window's tabs: followed from the first showing of the window holding them.

@@ -10,6 +10,7 @@ class QApplication;
 // with these events:
 //   mensagem <text>                 a message box shown (line breaks as " | ")
 //   pergunta <text>                 a question (OK and Cancel) shown
+//   botoes <caption> | <caption>    the buttons of the box just shown, left to right
 //   resposta <OK|Cancelar|nenhuma> <text>   the answer the question got
 //   janela+ <name>, janela- <name>  a top-level window shown or hidden (its object
 //                                   name, else its title, else its class)
