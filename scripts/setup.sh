@@ -30,6 +30,8 @@ PACKAGES=(
     cups-client
     # self-signed certificates for the HTTPS peers of the cloud and picture tests
     openssl
+    # the end-to-end journeys: real key presses (XTest) and screenshots of the display
+    xdotool imagemagick
 )
 
 SUDO=""

@@ -292,8 +292,9 @@ class Caixa:
         self._marca = marca
 
     def digitar(self, texto, scanner=False):
-        """Types a text as a person (about 7 keys a second) or, with scanner=True, as a
-        barcode scanner: a few ms per key, then Return."""
+        """Types a text as a person (about 10 keys a second) or, with scanner=True, as a
+        barcode scanner: a few ms per key, then Return. Each character is a press and a
+        release (with Shift around it when the character needs it)."""
         self._vivo()
         self._marca = len(self.rastro())
         if scanner:
@@ -301,9 +302,8 @@ class Caixa:
             atraso = str(max(1, int(INTERVALO_SCANNER * 1000 * self.lento)))
             self._xdotool("key", "--delay", atraso, *[_tecla_de(ch) for ch in texto], "Return")
             return
-        for c in texto:
-            self._xdotool("type", "--delay", str(int(SEGURAR * 1000 * self.lento)), c)
-            time.sleep(INTERVALO_HUMANO * self.lento)
+        self._xdotool("type", "--delay", str(int(INTERVALO_HUMANO * 1000 * self.lento)), texto)
+        time.sleep(INTERVALO_HUMANO * self.lento)
 
     def escanear(self, codigo):
         self.digitar(codigo, scanner=True)

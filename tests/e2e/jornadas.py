@@ -130,9 +130,17 @@ def sem_pergunta_de_sair(c, marca, onde):
 def reflexo_enter(c, marca, onde, aba="Tab_Vendas", foco="Edt_Prod_Busca"):
     """The Enter an operator presses by reflex after a window closes: it must not reach
     a question that signs him out."""
+    reflexo = c.marca()
     c.tecla("Return")
     c.sossego()
     sem_pergunta_de_sair(c, marca, onde)
+    if c.desde(reflexo, "janela+", "Produtos_Lista"):
+        # Enter in the empty search box opens the product list (Part 2.3, "Buscar
+        # pressionando tecla [Enter]"); Esc closes it and nothing else.
+        c.tecla("Escape")
+        c.espera("janela-", "Produtos_Lista", desde=reflexo)
+        c.sossego()
+        sem_pergunta_de_sair(c, marca, onde + ", Esc na lista de produtos do Enter")
     igual(c.aba(), aba, "%s: aba depois do Enter" % onde)
     if foco:
         igual(c.foco()[0], foco, "%s: foco depois do Enter" % onde)
@@ -734,25 +742,19 @@ def cancelamento_e_devolucao(c):
     c.espera("janela+", "Devolucao", desde=marca)
     c.espera_foco("Edt_Client_CPF")
     c.digitar(MARIA_CPF)
-    c.tecla("Tab")
-    c.tecla("Tab")
-    c.espera_foco("Cbx_Motivo")
-    c.tecla("Tab")
-    c.espera_foco("Edt_Venda_Cod")
-    c.tecla("Tab")
-    c.espera_foco("Edt_Prod_CBarra")
-    c.digitar(FEIJAO)
-    c.tecla("Tab")
-    c.espera_foco("Edt_Prod_Unitario")
-    c.tecla("shift+Tab")
-    c.tecla("shift+Tab")
+    c.teclas("Tab", "Tab", "Tab")
     c.espera_foco("Edt_Venda_Cod")
     c.digitar(venda["venda_cod"])
     c.tecla("Return")
     c.espera("mensagem", "^ok$", desde=marca)
-    c.tecla("Return")
+    c.tecla("Return")  # closes "ok"
     c.sossego()
     igual(len(c.desde(marca, "mensagem", "^ok$")), 1, "vezes que o ok apareceu")
+    # Enter in an input box also moves on, as Tab would.
+    igual(c.foco(), ("Edt_Prod_CBarra", "Devolucao"), "foco depois do ok")
+    c.digitar(FEIJAO)
+    c.tecla("Tab")  # leaving the box looks the product up
+    c.espera_foco("Edt_Prod_Unitario")
     c.tecla("Escape")
     c.espera("janela-", "Devolucao", desde=marca)
     reflexo_enter(c, marca, "Esc na devolução")
@@ -760,12 +762,12 @@ def cancelamento_e_devolucao(c):
 
 
 @jornada
-def envio_recusado(c):
-    """An upload the account refuses: its message closes with Enter and the keyboard is
-    back at once, with no window manager: F5 and Enter synchronise, the next scan goes
-    into the entry (issue 15, fault 2)."""
+def envio_falhou(c):
+    """An upload that fails (status 500): its message closes with Enter and the keyboard
+    is back at once, with no window manager: F5 and Enter synchronise, the next scan
+    goes into the entry (Part 4.4; issue 15, fault 2)."""
     no_caixa(c)
-    c.sim("/__sim/upload_venda?modo=erro", "")
+    c.sim("/__sim/fail?comando=upload_venda&modo=500", "")
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     marca = c.marca()
