@@ -302,7 +302,7 @@ class Caixa:
             atraso = str(max(1, int(INTERVALO_SCANNER * 1000 * self.lento)))
             self._xdotool("key", "--delay", atraso, *[_tecla_de(ch) for ch in texto], "Return")
             return
-        self._xdotool("type", "--delay", str(int(INTERVALO_HUMANO * 1000 * self.lento)), texto)
+        self._xdotool("type", "--delay", str(int(INTERVALO_HUMANO * 1000 * self.lento)), "--", texto)
         time.sleep(INTERVALO_HUMANO * self.lento)
 
     def escanear(self, codigo):
