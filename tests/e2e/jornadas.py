@@ -179,7 +179,8 @@ def _rajada(c):
 def rajada_scanner(c):
     """Ten codes at scanner speed with the quantity and price boxes shown (the default):
     a code scanned in the quantity box enters the item shown and looks the new code up
-    (issue 15, fault 4); Enter, Enter then enter the last one."""
+    (issue 15, fault 4); Enter, Enter then enter the last one. Then a code scanned in
+    the price box does the same."""
     no_caixa(c)
     codigos = _rajada(c)
     c.espera_foco("Edt_Prod_Qtd")
@@ -193,6 +194,19 @@ def rajada_scanner(c):
         p = produto(c, l["prod_cbarra"])
         perto(l["prod_qtd"], 1, "quantidade de %s" % l["prod_cbarra"])
         perto(l["prod_geral"], round(p["venda"], 2), "total do item %s" % l["prod_cbarra"])
+    # A code scanned in the price box: the item shown goes in at its price, the new code
+    # is looked up.
+    c.escanear(ARROZ)
+    c.espera_foco("Edt_Prod_Qtd")
+    c.tecla("Return")
+    c.espera_foco("Edt_Prod_Valor")
+    c.escanear(FEIJAO)
+    espera_itens(c, 11, "o item da caixa de preço")
+    c.espera_foco("Edt_Prod_Qtd")
+    c.teclas("Return", "Return")
+    linhas = espera_itens(c, 12, "o código escaneado na caixa de preço")
+    igual([l["prod_cbarra"] for l in linhas[10:]], [ARROZ, FEIJAO], "itens da caixa de preço")
+    perto(linhas[10]["prod_geral"], produto(c, ARROZ)["venda"], "preço do item da caixa de preço")
 
 
 @jornada(configuracao={"conf": {"prod_qtd": 0, "prod_valor": 0}})
