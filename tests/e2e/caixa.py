@@ -80,14 +80,14 @@ def _faixa_de_telas():
 
 
 class Caixa:
-    def __init__(self, nome, *, programa=None, saida=None, tela=None, lento=1.0,
+    def __init__(self, nome, *, programa=None, saida=None, tela=None, lento=None,
                  configuracao=None, log=print):
         self.nome = nome
         self.programa_origem = programa or os.environ.get(
             "ONDAVIA_PROGRAM_DIR", os.path.join(RAIZ, "build", "bin"))
         self.saida = saida or os.path.join(RAIZ, "build", "e2e", nome)
         self.tela_dada = tela or os.environ.get("ONDAVIA_E2E_DISPLAY")
-        self.lento = float(os.environ.get("ONDAVIA_E2E_LENTO", lento))
+        self.lento = float(lento or os.environ.get("ONDAVIA_E2E_LENTO") or 1.0)
         self.configuracao = configuracao or {}
         self.log = log
         self.processos = []  # (name, Popen), ended in reverse order

@@ -11,6 +11,7 @@ expectations are those of the spec's Parts (shared/spec.md) and of issue 15.
 """
 
 import argparse
+import datetime
 import os
 import sys
 import time
@@ -18,7 +19,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from caixa import (CNPJ, OPERADOR, SUPERVISOR, Caixa, Falha, igual, perto,  # noqa: E402
+from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, igual, perto,  # noqa: E402
                    verifica)
 
 JORNADAS = {}
@@ -59,15 +60,29 @@ def entrar(c, conta=OPERADOR):
     c.espera_foco("Edt_Prod_Busca")
 
 
+def _momento_da_sincronia(c):
+    secao = {k.lower(): v for k, v in c.ini().get(OPERADOR[0], {}).items()}
+    return secao.get("dt_sinc_update")
+
+
 def sincronizar(c):
-    """F5 and Enter: the simple synchronisation; waits until it has ended."""
-    antes = len(c.pedidos("sincronia"))
+    """F5 and Enter: the simple synchronisation; waits until it has ended, which the end
+    of a run tells by writing its moment, to the second, into confg.ini (Part 4.3)."""
+    antes = _momento_da_sincronia(c)
+    if antes:
+        # A second run within the same second would write the same moment.
+        try:
+            fim = datetime.datetime.strptime(antes, "%d/%m/%Y %H:%M:%S")
+            espera = (fim - datetime.datetime.now()).total_seconds() + 1.05
+            time.sleep(min(max(espera, 0), 2))
+        except ValueError:
+            time.sleep(1.05)
+    pedidos = len(c.pedidos("sincronia"))
     c.tecla("F5")
     c.tecla("Return")
-    c.espera_estado(lambda: len(c.pedidos("sincronia")), antes + 1, descricao="pedidos de sincronia")
-    # The end of a run writes the moment of the synchronisation (Part 4.3).
-    c.espera_estado(lambda: "dt_sinc_update" in {k.lower() for k in c.ini().get(OPERADOR[0], {})},
-                    True, prazo=20, descricao="fim da sincronia")
+    c.espera_estado(lambda: len(c.pedidos("sincronia")), pedidos + 1, descricao="pedidos de sincronia")
+    c.espera_estado(lambda: _momento_da_sincronia(c) != antes, True, prazo=20,
+                    descricao="fim da sincronia")
 
 
 def no_caixa(c):
@@ -90,6 +105,12 @@ def itens(c, venda_id=None):
                  (venda_id,))
 
 
+def itens_em_aberto(c):
+    """How many items the open sale has (0 when none is open)."""
+    return c.sql("select count(*) n from venda_produtos where apagado=0 and venda_id in "
+                 "(select id from venda where concluido=0)")[0]["n"]
+
+
 def espera_itens(c, n, descricao="itens da venda"):
     return c.espera_sql("select * from venda_produtos where apagado=0 and venda_id="
                         "(select max(id) from venda) order by id",
@@ -100,7 +121,7 @@ def registrar(c, codigo):
     """A code scanned and the item entered as the Part says with both boxes shown: the
     scan puts the product in the entry with the focus in the quantity box, Enter goes to
     the price box, Enter enters the item."""
-    n = len(itens(c)) if c.sql("select 1 from venda") else 0
+    n = itens_em_aberto(c)
     c.escanear(codigo)
     c.espera_foco("Edt_Prod_Qtd")
     c.tecla("Return")
@@ -280,7 +301,7 @@ def lista_de_produtos(c):
     (Parts 2.3, 2.7; issue 15, fault 3)."""
     no_caixa(c)
     for abrir, quantidade in (("nome", 2), ("F11", 3)):
-        antes = len(itens(c)) if c.sql("select 1 from venda") else 0
+        antes = itens_em_aberto(c)
         marca = c.marca()
         if abrir == "nome":
             c.digitar("caf")
@@ -349,7 +370,7 @@ def preco_travado(c):
     c.espera_foco("Edt_Prod_Busca")
 
 
-def _desconto(c, janela, valor):
+def _desconto(c, valor):
     """In an open discount window: Enter to the discount box, the discount in money,
     Enter to the new total, Enter to OK, Enter to confirm."""
     c.espera_foco("Cbx_TipoDesc")
@@ -390,7 +411,7 @@ def descontos_supervisor(c):
     marca = c.marca()
     c.tecla("F8")
     c.espera("janela+", "Desconto_Item", desde=marca)
-    _desconto(c, "Desconto_Item", "5")
+    _desconto(c, "5")
     _permissao(c)
     c.espera("janela-", "Desconto_Item", desde=marca)
     item = c.espera_sql("select * from venda_produtos where id=?", lambda l: l[0]["prod_desc"] > 0,
@@ -411,7 +432,7 @@ def descontos_supervisor(c):
     c.tecla("F8")
     janela = c.espera("janela+", "Desconto_", desde=marca)[2]
     igual(janela, "Desconto_Geral", "F8 com a entrada vazia")
-    _desconto(c, "Desconto_Geral", "10")
+    _desconto(c, "10")
     _permissao(c)
     venda = c.espera_sql("select * from venda where concluido=0", lambda l: l and l[0]["venda_desconto"] > 0,
                          descricao="desconto da venda")[0]
@@ -818,8 +839,8 @@ def main():
     ap.add_argument("jornadas", nargs="*", help="nomes (nenhum: todas)")
     ap.add_argument("--listar", action="store_true", help="lista as jornadas e sai")
     ap.add_argument("--display", help="usa esta tela em vez de um Xvfb próprio (para assistir)")
-    ap.add_argument("--lento", type=float, default=1.0,
-                    help="multiplica as pausas entre teclas (para assistir)")
+    ap.add_argument("--lento", type=float,
+                    help="multiplica as pausas entre teclas, para assistir (ou ONDAVIA_E2E_LENTO)")
     ap.add_argument("--bin", help="pasta do programa (padrão: build/bin)")
     ap.add_argument("--saida", help="pasta das evidências de uma falha")
     args = ap.parse_args()
