@@ -35,8 +35,9 @@ PACKAGES=(
     openssl
     # the FTP server's TLS, for the installer download's tests and the demo
     python3-openssl
-    # the start-up tests drive the real program on a virtual screen by its keys and mouse
-    xdotool
+    # the start-up tests and the end-to-end journeys: real key presses (XTest) and
+    # screenshots of the display
+    xdotool imagemagick
 )
 
 SUDO=""

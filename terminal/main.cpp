@@ -4,10 +4,12 @@
 #include "widgets/Aguarde.h"
 #include "widgets/Application.h"
 #include "widgets/QtMessageBox.h"
+#include "widgets/Rastro.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
     app.Carregar_Traducoes();
+    Rastro::instalar(app); // only when ONDAVIA_RASTRO names a file (tests/e2e)
     QtMessageBox boxes;
     MessageBox::setBackend(&boxes);
     Aguarde_Instalar();
