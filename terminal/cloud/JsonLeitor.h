@@ -18,18 +18,19 @@ class JsonDocumento {
 public:
     // Parses the text; throws WebAPIError when it is empty or not JSON.
     explicit JsonDocumento(const QString& texto);
-    explicit JsonDocumento(const QByteArray& utf8);
+    explicit JsonDocumento(const QByteArray& utf8); // UTF-8
     ~JsonDocumento();
     JsonDocumento(const JsonDocumento&) = delete;
     JsonDocumento& operator=(const JsonDocumento&) = delete;
 
     JsonValor raiz() const;
-    const QString& texto() const { return m_texto; }
+    const QString& texto() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m;
-    QString m_texto;
+    mutable QString m_texto;
+    mutable bool m_textoPronto = true;
 };
 
 class JsonValor {

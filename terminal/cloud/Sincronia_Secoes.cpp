@@ -1,25 +1,7 @@
 #include "Sincronia_Secoes.h"
 
-#include "cloud/Sincronia_Resposta.h"
-#include "cloud/Tarvel_Sincronia_Donwload_Unit.h"
-#include "foundation/Database.h"
+#include "cloud/Sincronia_Gravacao.h"
 #include "foundation/QueloUtil_Unit.h"
-
-#include <QElapsedTimer>
-#include <QStringEncoder>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace Sincronia_SQL {
 
@@ -79,308 +61,11 @@ const QString Mensagens = QStringLiteral(
 } // namespace Sincronia_SQL
 
 namespace SQL = Sincronia_SQL;
+using namespace sincronia_gravacao;
 
 namespace {
 
 const QString DATA_PADRAO = QStringLiteral("1982-03-15 00:00:00");
-
-struct Valor {
-    enum Tipo : quint8 { Nulo, Inteiro, Real, Texto } tipo = Nulo;
-    qint64 inteiro = 0;
-    double real = 0;
-    size_t pos = 0;
-    size_t tam = 0;
-};
-
-// A statement of the worker, prepared once per section, its named parameters turned into
-// positions once: binding 26 values by name for each of 150,000 rows would cost more
-// than the inserts themselves.
-class Comando {
-public:
-    Comando(db::Connection& conexao, const QString& sql) : m_sql(sql) {
-        sqlite3* db = conexao.handle();
-        const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &m_stmt, nullptr) !=
-            SQLITE_OK) {
-            const QString mensagem = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(m_stmt);
-            throw DbError(mensagem + QLatin1Char('\n') + sql);
-        }
-        m_parametros = sqlite3_bind_parameter_count(m_stmt);
-    }
-    ~Comando() { sqlite3_finalize(m_stmt); }
-    Comando(const Comando&) = delete;
-    Comando& operator=(const Comando&) = delete;
-
-    int parametros() const { return m_parametros; }
-    // The position (from 0) of a parameter written with its colon.
-    int operator[](const char* nome) const {
-        const int i = sqlite3_bind_parameter_index(m_stmt, nome);
-        if (i == 0)
-            throw DbError(QStringLiteral("the query has no parameter %1\n%2")
-                              .arg(QLatin1String(nome), m_sql));
-        return i - 1;
-    }
-
-    void executar(const Valor* v, const char* textos) {
-        for (int i = 0; i < m_parametros; ++i) {
-            switch (v[i].tipo) {
-            case Valor::Nulo:
-                sqlite3_bind_null(m_stmt, i + 1);
-                break;
-            case Valor::Inteiro:
-                sqlite3_bind_int64(m_stmt, i + 1, v[i].inteiro);
-                break;
-            case Valor::Real:
-                sqlite3_bind_double(m_stmt, i + 1, v[i].real);
-                break;
-            case Valor::Texto:
-                sqlite3_bind_text(m_stmt, i + 1, textos + v[i].pos, int(v[i].tam), SQLITE_STATIC);
-                break;
-            }
-        }
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const QString mensagem = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
-            sqlite3_reset(m_stmt);
-            throw DbError(mensagem + QLatin1Char('\n') + m_sql);
-        }
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    QString m_sql;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_parametros = 0;
-};
-
-// The worker's share of the write lock. SQLite's busy handler, which the sale screen's
-// connection waits in, tries again 1, 3, 8, 18 ... ms after its first attempt. A write
-// transaction of the worker stops taking rows after LIMITE (its commit adds a few tenths
-// of a millisecond), and the next one begins INTERVALO after it ended: whenever the sale
-// screen finds the lock taken, its retry at 1 or at 3 ms falls in a free interval, so a
-// scan waits a few milliseconds at most.
-class Ritmo {
-public:
-    static constexpr qint64 LIMITE = 2'400'000;    // ns
-    static constexpr qint64 INTERVALO = 2'200'000; // ns
-
-    void esperar() {
-        if (!m_livre.isValid()) return;
-        const qint64 falta = INTERVALO - m_livre.nsecsElapsed();
-        if (falta > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(falta));
-    }
-    void liberado() { m_livre.start(); }
-
-private:
-    QElapsedTimer m_livre; // since the last commit
-};
-
-// The rows of a run of elements, with their values.
-class Lote {
-public:
-    class Linha {
-    public:
-        void inteiro(int i, qint64 v) {
-            Valor& x = m_lote.m_valores[m_base + size_t(i)];
-            x.tipo = Valor::Inteiro;
-            x.inteiro = v;
-        }
-        void real(int i, double v) {
-            Valor& x = m_lote.m_valores[m_base + size_t(i)];
-            x.tipo = Valor::Real;
-            x.real = v;
-        }
-        void texto(int i, QStringView s) { m_lote.texto(m_base + size_t(i), s); }
-
-    private:
-        friend class Lote;
-        Linha(Lote& lote, size_t base) : m_lote(lote), m_base(base) {}
-        Lote& m_lote;
-        size_t m_base;
-    };
-
-    // A statement of the current element; `ultimo` closes the element, and a transaction
-    // ends only there (a customer's delete and insert go together).
-    Linha linha(Comando& comando, bool ultimo = true) {
-        const size_t base = m_valores.size();
-        m_valores.resize(base + size_t(comando.parametros()));
-        m_passos.push_back({&comando, base, ultimo});
-        return Linha(*this, base);
-    }
-
-    // Runs the rows in short transactions. When one fails, those before it are committed
-    // all the same, as each would have been on its own.
-    void gravar(db::Connection& conexao, Ritmo& ritmo) {
-        size_t i = 0;
-        try {
-            while (i < m_passos.size()) {
-                ritmo.esperar();
-                conexao.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                QElapsedTimer tempo;
-                tempo.start();
-                do {
-                    const Passo& p = m_passos[i++];
-                    p.comando->executar(m_valores.data() + p.base, m_textos.data());
-                } while (i < m_passos.size() &&
-                         (!m_passos[i - 1].ultimo || tempo.nsecsElapsed() < Ritmo::LIMITE));
-                terminar(conexao, ritmo);
-            }
-        } catch (...) {
-            if (!sqlite3_get_autocommit(conexao.handle())) terminar(conexao, ritmo);
-            throw;
-        }
-    }
-
-private:
-    struct Passo {
-        Comando* comando;
-        size_t base;
-        bool ultimo;
-    };
-
-    void texto(size_t i, QStringView s) {
-        const size_t pos = m_textos.size();
-        m_textos.resize(pos + size_t(m_utf8.requiredSpace(s.size())));
-        const char* fim = m_utf8.appendToBuffer(m_textos.data() + pos, s);
-        Valor& x = m_valores[i];
-        x.tipo = Valor::Texto;
-        x.pos = pos;
-        x.tam = size_t(fim - (m_textos.data() + pos));
-        m_textos.resize(pos + x.tam);
-    }
-
-    static void terminar(db::Connection& conexao, Ritmo& ritmo) {
-        try {
-            conexao.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            try {
-                conexao.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-            ritmo.liberado();
-            throw;
-        }
-        ritmo.liberado();
-    }
-
-    std::vector<Passo> m_passos;
-    std::vector<Valor> m_valores;
-    std::string m_textos;
-    QStringEncoder m_utf8{QStringConverter::Utf8};
-};
-
-// A run of elements read ahead of the writing: their rows, their titles for the screen,
-// and the failure that stopped the reading, if one did.
-struct Pedaco {
-    Lote lote;
-    std::vector<QString> titulos;
-    std::exception_ptr falha;
-    int linha = 0; // the product step number where the reading stood
-};
-
-// Hands the runs from the reader to the writer, two at most in between.
-class Fila {
-public:
-    // False when the writer has given up.
-    bool por(std::unique_ptr<Pedaco> p) {
-        std::unique_lock trava(m_mutex);
-        m_mudou.wait(trava, [&] { return m_cancelada || m_pedacos.size() < 2; });
-        if (m_cancelada) return false;
-        m_pedacos.push_back(std::move(p));
-        m_mudou.notify_all();
-        return true;
-    }
-    // Null once the reader has finished and everything was taken.
-    std::unique_ptr<Pedaco> tirar() {
-        std::unique_lock trava(m_mutex);
-        m_mudou.wait(trava, [&] { return !m_pedacos.empty() || m_acabou; });
-        if (m_pedacos.empty()) return nullptr;
-        std::unique_ptr<Pedaco> p = std::move(m_pedacos.front());
-        m_pedacos.pop_front();
-        m_mudou.notify_all();
-        return p;
-    }
-    void acabou() {
-        std::lock_guard trava(m_mutex);
-        m_acabou = true;
-        m_mudou.notify_all();
-    }
-    void cancelar() {
-        std::lock_guard trava(m_mutex);
-        m_cancelada = true;
-        m_mudou.notify_all();
-    }
-    bool cancelada() {
-        std::lock_guard trava(m_mutex);
-        return m_cancelada;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_mudou;
-    std::deque<std::unique_ptr<Pedaco>> m_pedacos;
-    bool m_acabou = false;
-    bool m_cancelada = false;
-};
-
-struct Contexto {
-    const TSincronia_Resposta& resposta;
-    db::Connection& conexao;
-    ISincronia_Tela& tela;
-    TSincronia_Passo& passo;
-    Ritmo ritmo;
-};
-
-// The elements of a section: a reader thread parses and maps the next run while this
-// thread shows the titles and writes the rows of the one before (the two take about
-// as long, and a terminal has two cores). `elemento` runs on the reader: it fills the
-// run, and neither touches the screen nor the database. On a failure the rows read
-// before it are written first; the step number is that of the failure.
-template <class F>
-void percorrer(Contexto& x, const TSincronia_Resposta::Lista& lista, bool produtos, F&& elemento) {
-    Fila fila;
-    std::exception_ptr falhaDoLeitor; // one outside the elements (out of memory)
-    std::thread leitor([&] {
-        try {
-            const int n = lista.tamanho();
-            for (int de = 0; de < n && !fila.cancelada(); de += Sincronia_Lote) {
-                auto p = std::make_unique<Pedaco>();
-                try {
-                    const int ate = std::min(n, de + Sincronia_Lote);
-                    const JsonValor pedaco = lista.pedaco(de, ate);
-                    for (int i = 0; i < ate - de; ++i)
-                        elemento(pedaco[i], *p);
-                } catch (...) {
-                    p->falha = std::current_exception();
-                }
-                const bool parar = bool(p->falha);
-                if (!fila.por(std::move(p)) || parar) break;
-            }
-        } catch (...) {
-            falhaDoLeitor = std::current_exception();
-        }
-        fila.acabou();
-    });
-    try {
-        while (const std::unique_ptr<Pedaco> p = fila.tirar()) {
-            for (const QString& titulo : p->titulos)
-                x.tela.Update_Progress(titulo);
-            // The step number is the reader's, but for a failed insert (21).
-            const bool passos = produtos && p->linha > 0;
-            if (passos) x.passo.Linha = 21;
-            p->lote.gravar(x.conexao, x.ritmo);
-            if (passos) x.passo.Linha = p->linha;
-            if (p->falha) std::rethrow_exception(p->falha);
-        }
-    } catch (...) {
-        fila.cancelar();
-        leitor.join();
-        throw;
-    }
-    leitor.join();
-    if (falhaDoLeitor) std::rethrow_exception(falhaDoLeitor);
-}
 
 // A table-wide delete, on the main query object, committed on its own.
 void excluir(Contexto& x, const QString& sql) {
@@ -608,7 +293,8 @@ void Secao_Vendedores(Contexto& x) {
     tela.Update_Title(QStringLiteral("Vendedores"), QStringLiteral("Iniciando Vendedores"));
     tela.Update_Title(QStringLiteral("Excluindo Vendedores..."),
                       QStringLiteral("Excluindo Vendedores..."));
-    excluir(x, SQL::Vendedores_Excluir);
+    // Run with the rows, in one transaction (percorrer).
+    passo.Ultimo_SQL = SQL::Vendedores_Excluir;
     const auto lista = r.lista(QStringLiteral("funcionarios"));
     passo.Ultimo_SQL = SQL::Vendedores;
     Comando ins(c, SQL::Vendedores);
@@ -625,7 +311,7 @@ void Secao_Vendedores(Contexto& x) {
         l.inteiro(ID, id);
         l.texto(NOME, nome);
         l.inteiro(ATIVO, 1);
-    });
+    }, &SQL::Vendedores_Excluir);
 }
 
 void Secao_Cidades(Contexto& x) {
@@ -661,7 +347,8 @@ void Secao_Rotas(Contexto& x) {
     TSincronia_Passo& passo = x.passo;
     tela.Update_Title(QStringLiteral("Grupos de Clientes"), QStringLiteral("Iniciando Rotas"));
     const auto lista = r.lista(QStringLiteral("rotas"));
-    excluir(x, SQL::Rotas_Excluir);
+    // Run with the rows, in one transaction (percorrer).
+    passo.Ultimo_SQL = SQL::Rotas_Excluir;
     passo.Ultimo_SQL = SQL::Rotas;
     Comando ins(c, SQL::Rotas);
     const int ID = ins[":id"], ROTA = ins[":rota"];
@@ -676,7 +363,7 @@ void Secao_Rotas(Contexto& x) {
         Lote::Linha l = p.lote.linha(ins);
         l.inteiro(ID, id);
         l.texto(ROTA, rota);
-    });
+    }, &SQL::Rotas_Excluir);
 }
 
 void Secao_Planos(Contexto& x) {
@@ -688,7 +375,8 @@ void Secao_Planos(Contexto& x) {
                       QStringLiteral("Iniciando Planos de Pagamento"));
     tela.Update_Title(QStringLiteral("Excluindo Planos de Pagamento..."),
                       QStringLiteral("Excluindo Planos de Pagamento..."));
-    excluir(x, SQL::Planos_Excluir);
+    // Run with the rows, in one transaction (percorrer).
+    passo.Ultimo_SQL = SQL::Planos_Excluir;
     const auto lista = r.lista(QStringLiteral("pagamentos"));
     passo.Ultimo_SQL = SQL::Planos;
     Comando ins(c, SQL::Planos);
@@ -726,7 +414,7 @@ void Secao_Planos(Contexto& x) {
         l.inteiro(PARCELAS, parcelas);
         l.inteiro(PERIODICIDADE, periodicidade);
         l.real(ACRECIMO, acrecimo);
-    });
+    }, &SQL::Planos_Excluir);
 }
 
 void Secao_Cartoes(Contexto& x) {
@@ -737,7 +425,8 @@ void Secao_Cartoes(Contexto& x) {
     tela.Update_Title(QStringLiteral("Operadoras de Cartão"),
                       QStringLiteral("Iniciando Operadoras de Cartão"));
     const auto lista = r.lista(QStringLiteral("cartoes"));
-    excluir(x, SQL::Cartoes_Excluir);
+    // Run with the rows, in one transaction (percorrer).
+    passo.Ultimo_SQL = SQL::Cartoes_Excluir;
     passo.Ultimo_SQL = SQL::Cartoes;
     Comando ins(c, SQL::Cartoes);
     const int ID = ins[":id"], ATIVO = ins[":ativo"], OPERADORA = ins[":operadora"],
@@ -759,7 +448,7 @@ void Secao_Cartoes(Contexto& x) {
         l.texto(OPERADORA, operadora);
         l.inteiro(CREDITO, credito);
         l.inteiro(DEBITO, debito);
-    });
+    }, &SQL::Cartoes_Excluir);
 }
 
 void Secao_Mensagens(Contexto& x) {
@@ -769,7 +458,8 @@ void Secao_Mensagens(Contexto& x) {
     TSincronia_Passo& passo = x.passo;
     tela.Update_Title(QStringLiteral("Mensagens"), QStringLiteral("Iniciando Mensagens"));
     const auto lista = r.lista(QStringLiteral("mensagens"));
-    excluir(x, SQL::Mensagens_Excluir);
+    // Run with the rows, in one transaction (percorrer).
+    passo.Ultimo_SQL = SQL::Mensagens_Excluir;
     passo.Ultimo_SQL = SQL::Mensagens;
     Comando ins(c, SQL::Mensagens);
     const int ID = ins[":id"], TIPO = ins[":tipo"], DT_UPDATE = ins[":dt_update"],
@@ -798,7 +488,7 @@ void Secao_Mensagens(Contexto& x) {
         l.texto(USER_NAME, user_name);
         l.texto(DESTINATARIO, u"TODOS");
         l.inteiro(DESTINATARIO_ID, destinatario_id);
-    });
+    }, &SQL::Mensagens_Excluir);
 }
 
 inline bool digitos(const QChar* s, int de, int ate) {
@@ -840,11 +530,18 @@ QString Sincronia_DataHora(const QString& texto) {
 }
 
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo) {
-    // A checkpoint every few batches, so that the log stays below the size at which the
-    // sale screen's own commit would stop to copy it into the database.
-    conexao.exec(QStringLiteral("PRAGMA wal_autocheckpoint=400"));
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo) {
     Contexto x{resposta, conexao, tela, passo, {}};
+    if (novo) {
+        // A database of its own that nobody else reads until it is whole, and that is
+        // thrown away when the run fails: no log, no waiting for the disk, no pace.
+        conexao.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+        x.ritmo.ativo = false;
+    } else {
+        // A checkpoint every few batches, so that the log stays below the size at which
+        // the sale screen's own commit would stop to copy it into the database.
+        conexao.exec(QStringLiteral("PRAGMA wal_autocheckpoint=400"));
+    }
     Secao_Produtos(x);
     Secao_Clientes(x);
     Secao_Vendedores(x);

@@ -458,14 +458,15 @@ TEST_F(Sincronia, FailuresStopWhereTheyHappen) {
          {},
          {"9"},
          {"9"}},
-        {"no sellers: their table was emptied before",
+        // A section emptied first writes its delete with its rows: a failure keeps the table.
+        {"no sellers",
          [](Resposta& r) { r.sem << "funcionarios"; },
          22,
          Sincronia_SQL::Vendedores_Excluir,
          "funcionarios",
          {"1", "2"},
          {"1", "2"},
-         {},
+         {"9"},
          {"9"}},
         {"two routes with one id",
          [](Resposta& r) {
@@ -478,7 +479,7 @@ TEST_F(Sincronia, FailuresStopWhereTheyHappen) {
          {"1", "2"},
          {"1", "2"},
          {"1", "2"},
-         {"1"}},
+         {"9"}},
         {"an installer date that is no date",
          [](Resposta& r) { r.instalador = "amanhã"; },
          0,
@@ -615,12 +616,20 @@ TEST_F(Sincronia, TheScanAgreesWithTheParser) {
         "[true,false,null]",
         "[1,2]]",
     };
+    const QString arquivo = dir.file("resposta.json");
+    auto valida = [&](const QString& texto) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+        f.close();
+        return TSincronia_Resposta(arquivo).valida();
+    };
     for (const char* t : textos) {
         const QString texto = QString::fromUtf8(t);
-        EXPECT_EQ(TSincronia_Resposta(texto).valida(), !Json_Indentar(texto).isEmpty()) << t;
+        EXPECT_EQ(valida(texto), !Json_Indentar(texto).isEmpty()) << t;
     }
     const QString fundo = QString(1100, u'[') + QString(1100, u']');
-    EXPECT_EQ(TSincronia_Resposta(fundo).valida(), !Json_Indentar(fundo).isEmpty());
+    EXPECT_EQ(valida(fundo), !Json_Indentar(fundo).isEmpty());
 }
 
 TEST_F(Sincronia, AReplyThatIsNotJsonLeavesAnEmptyDump) {
