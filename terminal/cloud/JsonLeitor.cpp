@@ -434,6 +434,13 @@ qint32 JsonValor::inteiro(const QString& chave, qint32 padrao) const {
     return i;
 }
 
+bool JsonValor::textoUtf8(const QString& chave, std::string_view& saida) const {
+    element v;
+    if (!m || !buscar(carregar(m_el), chave, v) || !v.is_string()) return false;
+    saida = std::string_view(v);
+    return true;
+}
+
 QString JsonValor::comoTexto() const {
     return m ? valorComoTexto(carregar(m_el)) : QString();
 }

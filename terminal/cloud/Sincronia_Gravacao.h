@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -140,6 +141,7 @@ public:
             x.real = v;
         }
         void texto(int i, QStringView s) { m_lote.texto(m_base + size_t(i), s); }
+        void utf8(int i, std::string_view s) { m_lote.utf8(m_base + size_t(i), s); }
 
     private:
         friend class Lote;
@@ -193,6 +195,15 @@ private:
         size_t base;
         bool ultimo;
     };
+
+    void utf8(size_t i, std::string_view s) {
+        const size_t pos = m_textos.size();
+        m_textos.append(s);
+        Valor& x = m_valores[i];
+        x.tipo = Valor::Texto;
+        x.pos = pos;
+        x.tam = s.size();
+    }
 
     void texto(size_t i, QStringView s) {
         const size_t pos = m_textos.size();

@@ -67,6 +67,86 @@ namespace {
 
 const QString DATA_PADRAO = QStringLiteral("1982-03-15 00:00:00");
 
+// A text for a row: the reply's own bytes when the column's rule leaves them as they
+// are (most of a catalogue), else a text of its own.
+struct Texto {
+    std::string_view bruto;
+    bool usaBruto = false;
+    QString proprio;
+
+    void em(Lote::Linha& l, int i) const {
+        if (usaBruto)
+            l.utf8(i, bruto);
+        else
+            l.texto(i, proprio);
+    }
+};
+
+Texto deBytes(std::string_view v) {
+    Texto t;
+    t.bruto = v;
+    t.usaBruto = true;
+    return t;
+}
+
+Texto deTexto(QString s) {
+    Texto t;
+    t.proprio = std::move(s);
+    return t;
+}
+
+// No blank of any kind at either end (bytes of other characters than ASCII might be one).
+bool semBrancoNasPontas(std::string_view v) {
+    auto firme = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x80;
+    };
+    return v.empty() || (firme(v.front()) && firme(v.back()));
+}
+
+// A required text, cut to `n` characters (Copy n) and trimmed when asked. A text of at
+// most n bytes has at most n characters.
+Texto exigido(const JsonValor& e, const QString& chave, int n = -1, bool aparar = false) {
+    std::string_view v;
+    if (e.textoUtf8(chave, v) && (n < 0 || v.size() <= size_t(n)) &&
+        (!aparar || semBrancoNasPontas(v)))
+        return deBytes(v);
+    QString t = e.texto(chave);
+    if (n >= 0) t = t.left(n);
+    if (aparar) t = t.trimmed();
+    return deTexto(std::move(t));
+}
+
+Texto comPadrao(const JsonValor& e, const QString& chave, const QString& padrao) {
+    std::string_view v;
+    if (e.textoUtf8(chave, v)) return deBytes(v);
+    return deTexto(e.texto(chave, padrao));
+}
+
+bool dataHoraPronta(std::string_view s) {
+    auto d = [&](int de, int ate) {
+        for (int i = de; i < ate; ++i)
+            if (s[size_t(i)] < '0' || s[size_t(i)] > '9') return false;
+        return true;
+    };
+    auto n = [&](int de, int ate) {
+        int r = 0;
+        for (int i = de; i < ate; ++i)
+            r = r * 10 + (s[size_t(i)] - '0');
+        return r;
+    };
+    return s.size() == 19 && d(0, 4) && s[4] == '-' && d(5, 7) && s[7] == '-' && d(8, 10) &&
+           s[10] == ' ' && d(11, 13) && s[13] == ':' && d(14, 16) && s[16] == ':' && d(17, 19) &&
+           QDate::isValid(n(0, 4), n(5, 7), n(8, 10)) && QTime::isValid(n(11, 13), n(14, 16), n(17, 19));
+}
+
+// A required date-time of the reply, in the storage form.
+Texto dataHora(const JsonValor& e, const QString& chave) {
+    std::string_view v;
+    if (e.textoUtf8(chave, v) && dataHoraPronta(v)) return deBytes(v);
+    return deTexto(Sincronia_DataHora(e.texto(chave)));
+}
+
 // A table-wide delete, on the main query object, committed on its own.
 void excluir(Contexto& x, const QString& sql) {
     x.passo.Ultimo_SQL = sql;
@@ -122,18 +202,18 @@ void Secao_Produtos(Contexto& x) {
         L = 5;
         const qint32 ativo = e.inteiro(QStringLiteral("ativo"), 1);
         L = 6;
-        const QString dt_cadastro = Sincronia_DataHora(e.texto(QStringLiteral("dt_cadastro")));
+        const Texto dt_cadastro = dataHora(e, QStringLiteral("dt_cadastro"));
         L = 7;
         const qint32 grupo_id = e.inteiro(QStringLiteral("grupo_id"), 0);
-        const QString grupo = e.texto(QStringLiteral("grupo")).left(100);
+        const Texto grupo = exigido(e, QStringLiteral("grupo"), 100);
         L = 8;
-        const QString produto = e.texto(QStringLiteral("produto")).left(100);
+        const Texto produto = exigido(e, QStringLiteral("produto"), 100);
         L = 9;
-        const QString tamanho = e.texto(QStringLiteral("tamanho"), QStringLiteral("Padrao"));
+        const Texto tamanho = comPadrao(e, QStringLiteral("tamanho"), QStringLiteral("Padrao"));
         L = 10;
-        const QString marca = e.texto(QStringLiteral("marca"), QStringLiteral("Nenhuma"));
+        const Texto marca = comPadrao(e, QStringLiteral("marca"), QStringLiteral("Nenhuma"));
         L = 11;
-        const QString cbarra = e.texto(QStringLiteral("cbarra"), QString());
+        const Texto cbarra = comPadrao(e, QStringLiteral("cbarra"), QString());
         L = 12;
         const double custo = e.numero(QStringLiteral("custo"), 0);
         L = 13;
@@ -148,16 +228,26 @@ void Secao_Produtos(Contexto& x) {
         const double promocao_min = e.numero(QStringLiteral("promocao_min"), 0);
         L = 18;
         // The key must be there; null or an empty text means "no promotion date".
-        const QString promocaoTexto = e.texto(QStringLiteral("dt_promocao"));
-        const QString dt_promocao =
-            promocaoTexto.isEmpty() ? DATA_PADRAO : Sincronia_DataHora(promocaoTexto);
+        Texto dt_promocao;
+        std::string_view promocaoBytes;
+        if (e.textoUtf8(QStringLiteral("dt_promocao"), promocaoBytes) &&
+            (promocaoBytes.empty() || dataHoraPronta(promocaoBytes))) {
+            dt_promocao = promocaoBytes.empty() ? deTexto(DATA_PADRAO) : deBytes(promocaoBytes);
+        } else {
+            const QString promocaoTexto = e.texto(QStringLiteral("dt_promocao"));
+            dt_promocao = deTexto(promocaoTexto.isEmpty() ? DATA_PADRAO
+                                                          : Sincronia_DataHora(promocaoTexto));
+        }
         L = 19;
         // Only a unit that came from the account is cut to 5 characters: cutting the
         // default would store "Padra".
-        const QString medida =
-            e.contem(QStringLiteral("medida")) && !e.campo(QStringLiteral("medida")).isNull()
-                ? e.texto(QStringLiteral("medida")).left(5)
-                : QStringLiteral("Padrao");
+        std::string_view medidaBytes;
+        const Texto medida =
+            e.textoUtf8(QStringLiteral("medida"), medidaBytes) && medidaBytes.size() <= 5
+                ? deBytes(medidaBytes)
+            : e.contem(QStringLiteral("medida")) && !e.campo(QStringLiteral("medida")).isNull()
+                ? deTexto(e.texto(QStringLiteral("medida")).left(5))
+                : deTexto(QStringLiteral("Padrao"));
         L = 20;
         const double estoque = e.numero(QStringLiteral("estoque"), 0);
         L = 21;
@@ -171,21 +261,21 @@ void Secao_Produtos(Contexto& x) {
         Lote::Linha l = p.lote.linha(ins);
         l.inteiro(ID, id);
         l.inteiro(ATIVO, ativo);
-        l.texto(DT_CADASTRO, dt_cadastro);
+        dt_cadastro.em(l, DT_CADASTRO);
         l.inteiro(GRUPO_ID, grupo_id);
-        l.texto(GRUPO, grupo);
-        l.texto(PRODUTO, produto);
-        l.texto(TAMANHO, tamanho);
-        l.texto(MARCA, marca);
-        l.texto(CBARRA, cbarra);
+        grupo.em(l, GRUPO);
+        produto.em(l, PRODUTO);
+        tamanho.em(l, TAMANHO);
+        marca.em(l, MARCA);
+        cbarra.em(l, CBARRA);
         l.real(CUSTO, custo);
         l.real(LUCRO, lucro);
         l.real(VENDA, venda);
         l.real(DESCONTO, desconto);
         l.real(PROMOCAO, promocao);
         l.real(PROMOCAO_MIN, promocao_min);
-        l.texto(DT_PROMOCAO, dt_promocao);
-        l.texto(MEDIDA, medida);
+        dt_promocao.em(l, DT_PROMOCAO);
+        medida.em(l, MEDIDA);
         l.real(ESTOQUE, estoque);
         L = 22;
     });
@@ -224,26 +314,26 @@ void Secao_Clientes(Contexto& x) {
         const QString documento = SoNumeros(e.texto(QStringLiteral("cpf_cnpj")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const qint32 ativo = e.inteiro(QStringLiteral("ativo"), 0);
-        const QString cod = e.texto(QStringLiteral("cod")).trimmed();
+        const Texto cod = exigido(e, QStringLiteral("cod"), -1, true);
         const QString tipo = e.texto(QStringLiteral("tipo")).trimmed().toUpper();
-        const QString nome = e.texto(QStringLiteral("nome"));
-        const QString apelido = e.texto(QStringLiteral("apelido"));
-        const QString endereco = e.texto(QStringLiteral("endereco"));
-        const QString endereco_obs = e.texto(QStringLiteral("endereco_obs")).left(250);
-        const QString numero = e.texto(QStringLiteral("numero")).left(10);
-        const QString bairro = e.texto(QStringLiteral("bairro")).left(40);
-        const QString cidade = e.texto(QStringLiteral("cidade")).left(45).trimmed();
+        const Texto nome = exigido(e, QStringLiteral("nome"));
+        const Texto apelido = exigido(e, QStringLiteral("apelido"));
+        const Texto endereco = exigido(e, QStringLiteral("endereco"));
+        const Texto endereco_obs = exigido(e, QStringLiteral("endereco_obs"), 250);
+        const Texto numero = exigido(e, QStringLiteral("numero"), 10);
+        const Texto bairro = exigido(e, QStringLiteral("bairro"), 40);
+        const Texto cidade = exigido(e, QStringLiteral("cidade"), 45, true);
         const QString estado = e.texto(QStringLiteral("estado")).left(2).toUpper();
-        const QString fone = e.texto(QStringLiteral("fone")).left(18);
-        const QString grupo = e.texto(QStringLiteral("grupo")).left(39).trimmed();
+        const Texto fone = exigido(e, QStringLiteral("fone"), 18);
+        const Texto grupo = exigido(e, QStringLiteral("grupo"), 39, true);
         const qint32 grupo_id = StringToInteger(e.texto(QStringLiteral("grupo_id")));
-        const QString cep = e.texto(QStringLiteral("cep")).left(10);
-        const QString dt_ultatend = Sincronia_DataHora(e.texto(QStringLiteral("dt_ultatend")));
+        const Texto cep = exigido(e, QStringLiteral("cep"), 10);
+        const Texto dt_ultatend = dataHora(e, QStringLiteral("dt_ultatend"));
         const qint32 ultatend = e.inteiro(QStringLiteral("ultatend"), 0);
         const qint32 atend_tipo = e.inteiro(QStringLiteral("atend_tipo"), 7);
         const double gps_latitude = e.numero(QStringLiteral("gps_latitude"), 0);
         const double gps_longitude = e.numero(QStringLiteral("gps_longitude"), 0);
-        const QString credito = e.texto(QStringLiteral("credito")).left(45).trimmed();
+        const Texto credito = exigido(e, QStringLiteral("credito"), 45, true);
         const double cred_limite = e.numero(QStringLiteral("cred_limite"), 0);
         const double cred_restante = e.numero(QStringLiteral("cred_restante"), 0);
 
@@ -256,31 +346,31 @@ void Secao_Clientes(Contexto& x) {
         }
         Lote::Linha l = p.lote.linha(ins);
         l.inteiro(ID, id);
-        l.texto(COD, cod);
+        cod.em(l, COD);
         l.inteiro(ATIVO, ativo);
         l.texto(TIPO, tipo);
-        l.texto(NOME, nome);
-        l.texto(APELIDO, apelido);
+        nome.em(l, NOME);
+        apelido.em(l, APELIDO);
         l.texto(CPF_CNPJ, documento);
-        l.texto(ENDERECO, endereco);
-        l.texto(ENDERECO_OBS, endereco_obs);
+        endereco.em(l, ENDERECO);
+        endereco_obs.em(l, ENDERECO_OBS);
         l.real(GPS_LATITUDE, gps_latitude);
         l.real(GPS_LONGITUDE, gps_longitude);
-        l.texto(NUMERO, numero);
-        l.texto(BAIRRO, bairro);
-        l.texto(CIDADE, cidade);
+        numero.em(l, NUMERO);
+        bairro.em(l, BAIRRO);
+        cidade.em(l, CIDADE);
         l.texto(ESTADO, estado);
-        l.texto(FONE, fone);
-        l.texto(CELULAR, fone);
-        l.texto(GRUPO, grupo);
+        fone.em(l, FONE);
+        fone.em(l, CELULAR);
+        grupo.em(l, GRUPO);
         l.inteiro(GRUPO_ID, grupo_id);
-        l.texto(CEP, cep);
-        l.texto(DT_ULTATEND, dt_ultatend);
+        cep.em(l, CEP);
+        dt_ultatend.em(l, DT_ULTATEND);
         l.inteiro(ULTATEND, ultatend);
         l.inteiro(ATEND_TIPO, atend_tipo);
         l.real(CRED_LIMITE, cred_limite);
         l.real(CRED_RESTANTE, cred_restante);
-        l.texto(CREDITO, credito);
+        credito.em(l, CREDITO);
     });
     excluir(x, SQL::Clientes_Excluir);
 }
