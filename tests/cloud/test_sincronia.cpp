@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <functional>
@@ -771,6 +772,38 @@ TEST_F(Sincronia_Nuvem, SlowWrongAndHugeReplies) {
     EXPECT_TRUE(res.Ok) << tela.diagnostico.left(300).toStdString();
     EXPECT_EQ(valor("select count(*) from produtos"), "60");
     EXPECT_EQ(valor("PRAGMA integrity_check"), "ok");
+}
+
+// The received bytes are read as the envelope decodes a reply: by the charset the reply
+// names, UTF-8 without one, and bytes that are not UTF-8 as U+FFFD.
+TEST_F(Sincronia_Nuvem, TheReplyIsDecodedByItsCharset) {
+    Resposta r;
+    r.produtos = com(r.produtos, 0, "produto", QString::fromUtf8("Açúcar União"));
+    const QByteArray utf8 = r.texto().toUtf8();
+    QStringEncoder latin1(QStringConverter::Latin1);
+    const struct {
+        const char* nome;
+        QByteArray corpo;
+        const char* tipo;
+        const char* produto;
+    } casos[] = {
+        {"UTF-8 without a charset", utf8, "application/json", "Açúcar União"},
+        {"Latin-1", latin1.encode(r.texto()), "application/json; charset=ISO-8859-1",
+         "Açúcar União"},
+        {"bytes that are not UTF-8",
+         QByteArray(utf8).replace(QByteArray("União"), QByteArray("Uni\xE3o")),
+         "application/json", "Uni\xEF\xBF\xBDo"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        sim.reset();
+        sim.responder("sincronia", caso.corpo, 200, caso.tipo);
+        tela = Tela_Gravada();
+        ASSERT_TRUE(executar().Ok) << tela.diagnostico.left(300).toStdString();
+        EXPECT_TRUE(valor("select produto from produtos where id=1")
+                        .endsWith(QString::fromUtf8(caso.produto)))
+            << valor("select produto from produtos where id=1").toStdString();
+    }
 }
 
 // ---- the worker thread ----
