@@ -343,7 +343,9 @@ Figura Piso(const QString& arquivo) {
         return {};
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(banco).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // The same settings as the real run's new database.
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536",
+                 nullptr, nullptr, nullptr);
     const struct {
         const char* secao;
         const char* sql;

@@ -300,6 +300,10 @@ struct Contexto {
 
 // Runs `corpo` in one transaction of its own: all of it is committed, or none.
 template <class F> void juntos(Contexto& x, F&& corpo) {
+    if (!sqlite3_get_autocommit(x.conexao.handle())) { // inside the run's own transaction
+        corpo();
+        return;
+    }
     x.ritmo.esperar();
     x.conexao.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {

@@ -152,7 +152,7 @@ void TSincronia_Resposta::varrer() {
     };
 
     auto falhar = [&](const char* motivo) {
-        m_erro = QStringLiteral("%1 na posição %2").arg(QLatin1String(motivo)).arg(s.posicao(p));
+        m_erro = QStringLiteral("%1 na posição %2").arg(QString::fromUtf8(motivo)).arg(s.posicao(p));
         m_arrays.clear();
         m_esqueleto.clear();
     };

@@ -624,9 +624,13 @@ void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conex
     Contexto x{resposta, conexao, tela, passo, {}};
     if (novo) {
         // A database of its own that nobody else reads until it is whole, and that is
-        // thrown away when the run fails: no log, no waiting for the disk, no pace.
-        conexao.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+        // thrown away when the run fails: no log, no waiting for the disk, no pace, and
+        // one transaction, so that each page is written once, with the pages of the
+        // indexes kept in memory meanwhile.
+        conexao.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                                    "PRAGMA cache_size=-65536"));
         x.ritmo.ativo = false;
+        conexao.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         // A checkpoint every few batches, so that the log stays below the size at which
         // the sale screen's own commit would stop to copy it into the database.
@@ -640,4 +644,5 @@ void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conex
     Secao_Planos(x);
     Secao_Cartoes(x);
     Secao_Mensagens(x);
+    if (novo) conexao.exec(QStringLiteral("COMMIT"));
 }
