@@ -240,6 +240,10 @@ private:
 // and the failure that stopped the reading, if one did.
 struct Pedaco {
     Lote lote;
+    // The elements' titles for the screen, made only for those the screen shows: a
+    // product's id as a number, any other element's as its text.
+    const char* prefixo = "";
+    std::vector<double> numeros;
     std::vector<QString> titulos;
     std::exception_ptr falha;
     int linha = 0; // the product step number where the reading stood
@@ -359,8 +363,12 @@ void percorrer(Contexto& x, const TSincronia_Resposta::Lista& lista, bool produt
     std::vector<std::unique_ptr<Pedaco>> guardados;
     try {
         while (std::unique_ptr<Pedaco> p = fila.tirar()) {
-            for (const QString& titulo : p->titulos)
-                x.tela.Update_Progress(titulo);
+            const QString prefixo = QString::fromUtf8(p->prefixo);
+            for (double n : p->numeros)
+                if (x.tela.Quer_Progresso())
+                    x.tela.Update_Progress(prefixo + QString::number(qint64(n)) + u']');
+            for (const QString& id : p->titulos)
+                if (x.tela.Quer_Progresso()) x.tela.Update_Progress(prefixo + id + u']');
             if (excluir) {
                 if (p->falha) std::rethrow_exception(p->falha);
                 guardados.push_back(std::move(p));

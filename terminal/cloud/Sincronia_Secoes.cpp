@@ -164,10 +164,6 @@ QString contagem(const char* prefixo, int n) {
     return QString::fromUtf8(prefixo) + QString::number(n) + QLatin1Char(']');
 }
 
-QString titulo(const char* prefixo, const QString& id) {
-    return QString::fromUtf8(prefixo) + id + QLatin1Char(']');
-}
-
 void Secao_Produtos(Contexto& x) {
     const TSincronia_Resposta& r = x.resposta;
     db::Connection& c = x.conexao;
@@ -192,10 +188,10 @@ void Secao_Produtos(Contexto& x) {
     percorrer(x, lista, true, [&](const JsonValor& e, Pedaco& p) {
         int& L = p.linha;
         L = 1;
-        const QString rotulo = titulo("Inserindo Produtos...[",
-                                      QString::number(qint64(e.numero(QStringLiteral("id"), 0))));
+        const double rotulo = e.numero(QStringLiteral("id"), 0);
         L = 2;
-        p.titulos.push_back(rotulo);
+        p.prefixo = "Inserindo Produtos...[";
+        p.numeros.push_back(rotulo);
         L = 3;
         L = 4;
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
@@ -309,8 +305,8 @@ void Secao_Clientes(Contexto& x) {
                       contagem("Clientes            [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Inserindo Clientes...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Inserindo Clientes...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const QString documento = SoNumeros(e.texto(QStringLiteral("cpf_cnpj")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const qint32 ativo = e.inteiro(QStringLiteral("ativo"), 0);
@@ -393,8 +389,8 @@ void Secao_Vendedores(Contexto& x) {
                       contagem("Vendedor  [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Inserindo Vendedor...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Inserindo Vendedor...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString nome = e.texto(QStringLiteral("nome")).toUpper();
         Lote::Linha l = p.lote.linha(ins);
@@ -418,8 +414,8 @@ void Secao_Cidades(Contexto& x) {
                       contagem("Cidade  [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Inserindo Cidades...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Inserindo Cidades...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString uf = e.texto(QStringLiteral("uf")).trimmed();
         const QString cidade = e.texto(QStringLiteral("cidade")).toUpper();
@@ -446,8 +442,8 @@ void Secao_Rotas(Contexto& x) {
                       contagem("Grupos / Rotas    [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Inserindo Rotas...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Inserindo Rotas...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString rota = e.texto(QStringLiteral("rota")).trimmed();
         Lote::Linha l = p.lote.linha(ins);
@@ -478,8 +474,8 @@ void Secao_Planos(Contexto& x) {
                       contagem("Planos de Pagamento   [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Planos de Pagamento...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Planos de Pagamento...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString plano = e.texto(QStringLiteral("plano")).trimmed();
         const QString tipo = e.texto(QStringLiteral("tipo")).trimmed();
@@ -525,8 +521,8 @@ void Secao_Cartoes(Contexto& x) {
                       contagem("Cartões de Credito   [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Cartões de Credito...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Cartões de Credito...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString operadora = e.texto(QStringLiteral("operadora")).trimmed();
         // The cloud account spells the credit flag "gredito".
@@ -559,8 +555,8 @@ void Secao_Mensagens(Contexto& x) {
                       contagem("Mensagem    [", lista.tamanho()));
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.titulos.push_back(
-            titulo("Inserindo Mensagens...[", e.texto(QStringLiteral("id"), QStringLiteral("0"))));
+        p.prefixo = "Inserindo Mensagens...[";
+        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString tipo = e.texto(QStringLiteral("tipo"));
         const QString dt_update = Sincronia_DataHora(e.texto(QStringLiteral("dt_update")));

@@ -66,11 +66,14 @@ public:
         passar([&] { m_tela.Update_Title(titulo, mensagem); });
         m_depoisTitulo = true;
     }
+    // A title per element is a million trips to the screen on a large catalogue, more
+    // than the writing itself, and no one reads them: the first of a section goes, then
+    // one every 50 ms.
+    bool Quer_Progresso() override {
+        return m_depoisTitulo || !m_ultimo.isValid() || m_ultimo.elapsed() >= 50;
+    }
     void Update_Progress(const QString& titulo) override {
-        // A title per element is 150,000 trips to the screen on a full catalogue, more
-        // than the writing itself, and no one reads them: the first of a section goes,
-        // then one every 50 ms.
-        if (!m_depoisTitulo && m_ultimo.isValid() && m_ultimo.elapsed() < 50) return;
+        if (!Quer_Progresso()) return;
         m_depoisTitulo = false;
         m_ultimo.start();
         passar([&] { m_tela.Update_Progress(titulo); });

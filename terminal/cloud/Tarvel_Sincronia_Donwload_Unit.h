@@ -20,6 +20,8 @@ public:
     // The title goes to the search box; a non-empty message is a new line of the memo.
     virtual void Update_Title(const QString& Retorno_Titulo, const QString& Retorno_Mensag) = 0;
     virtual void Update_Progress(const QString& Retorno_Titulo) = 0;
+    // False while the screen would not show a title now: the worker then makes none.
+    virtual bool Quer_Progresso() { return true; }
     // Ok false: the run failed, and the diagnostic text is already on the clipboard.
     virtual void FinalizaSincronia(bool Ok, const QDateTime& Exe_Update) = 0;
     // Puts the diagnostic text of a failed run on the clipboard.
