@@ -20,6 +20,12 @@
 #include <memory>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::atomic<bool> s_ativa{false};
@@ -39,6 +45,10 @@ std::future<void> Gravar_JSON(const TSincronia_Resposta& resposta, const QString
         throw FileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                             .arg(QDir::toNativeSeparators(arquivo), f->errorString()));
     return std::async(std::launch::async, [f, &resposta, arquivo] {
+#ifdef Q_OS_LINUX
+        // Only a diagnostic: it takes the processor when the sections leave it.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
         resposta.Despejar(*f);
         f->close();
         if (f->error() != QFileDevice::NoError)
