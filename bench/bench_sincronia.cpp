@@ -6,6 +6,8 @@
 // sale screen's barcode scans while a synchronisation writes into the database it uses.
 //
 //     build/bench/bench_sincronia [--produtos N] [--clientes N] [--vezes N]
+//     build/bench/bench_sincronia --produtos N --gerar ARQUIVO   (only writes the reply, to
+//                                 serve it to the real program, e.g. from the simulator)
 //
 // One line per figure, "name: median unit". Each run is a child process, so that its
 // peak resident memory ("pico") is that of one run alone.
@@ -507,11 +509,17 @@ Figura LeiturasFilho(int porta, long produtos, bool comSincronia, std::vector<do
 int main(int argc, char** argv) {
     long produtos = 100000, clientes = 50000;
     int vezes = 3;
+    QString gerar;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--produtos") produtos = std::max(1L, atol(argv[i + 1]));
         else if (a == "--clientes") clientes = std::max(1L, atol(argv[i + 1]));
         else if (a == "--vezes") vezes = std::max(1, atoi(argv[i + 1]));
+        else if (a == "--gerar") gerar = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!gerar.isEmpty()) {
+        Gerar_Resposta(gerar, produtos, clientes);
+        return 0;
     }
     QTemporaryDir dir;
     const QString arquivo = dir.path() + QStringLiteral("/resposta.json");
