@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -44,7 +45,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -62,28 +62,53 @@ public:
 
 // ---- a realistic catalogue ----
 
-const char* const TIPOS[] = {"Arroz", "Feijão", "Açúcar", "Café", "Óleo de Soja", "Macarrão",
-                             "Farinha de Trigo", "Leite Integral", "Biscoito Recheado",
-                             "Sabão em Pó", "Detergente", "Refrigerante", "Suco de Uva",
-                             "Cerveja", "Água Mineral", "Achocolatado", "Molho de Tomate",
-                             "Sardinha", "Papel Higiênico", "Creme Dental", "Sabonete",
-                             "Desinfetante", "Queijo Mussarela", "Presunto", "Manteiga",
-                             "Iogurte", "Pão de Forma", "Margarina", "Fubá", "Sal Refinado"};
-const char* const GRUPOS[] = {"MERCEARIA", "BEBIDAS", "LIMPEZA", "HIGIENE", "FRIOS", "PADARIA",
-                              "LATICÍNIOS", "AÇOUGUE", "HORTIFRÚTI", "PERFUMARIA"};
-const char* const MARCAS[] = {"Tio João", "Camil", "União", "Pilão", "Soya", "Renata", "Dona Benta",
-                              "Piracanjuba", "Nestlé", "Omo", "Ypê", "Guaraná Jesus", "Aurora",
-                              "Sadia", "Perdigão", "Itambé", "Qualy", "Colgate", "Palmolive",
-                              "Veja", "Seara", "Vigor", "Coqueiro", "Quero", "Bauducco"};
-const char* const TAMANHOS[] = {"1kg", "5kg", "500g", "200g", "900ml", "2L", "350ml", "1L",
-                                "12 un", "400g", "90g", "4 rolos"};
+const char* const TIPOS[] = {"Arroz",
+                             "Feijão",
+                             "Açúcar",
+                             "Café",
+                             "Óleo de Soja",
+                             "Macarrão",
+                             "Farinha de Trigo",
+                             "Leite Integral",
+                             "Biscoito Recheado",
+                             "Sabão em Pó",
+                             "Detergente",
+                             "Refrigerante",
+                             "Suco de Uva",
+                             "Cerveja",
+                             "Água Mineral",
+                             "Achocolatado",
+                             "Molho de Tomate",
+                             "Sardinha",
+                             "Papel Higiênico",
+                             "Creme Dental",
+                             "Sabonete",
+                             "Desinfetante",
+                             "Queijo Mussarela",
+                             "Presunto",
+                             "Manteiga",
+                             "Iogurte",
+                             "Pão de Forma",
+                             "Margarina",
+                             "Fubá",
+                             "Sal Refinado"};
+const char* const GRUPOS[] = {"MERCEARIA", "BEBIDAS",    "LIMPEZA", "HIGIENE",    "FRIOS",
+                              "PADARIA",   "LATICÍNIOS", "AÇOUGUE", "HORTIFRÚTI", "PERFUMARIA"};
+const char* const MARCAS[] = {"Tio João", "Camil",         "União",       "Pilão",     "Soya",
+                              "Renata",   "Dona Benta",    "Piracanjuba", "Nestlé",    "Omo",
+                              "Ypê",      "Guaraná Jesus", "Aurora",      "Sadia",     "Perdigão",
+                              "Itambé",   "Qualy",         "Colgate",     "Palmolive", "Veja",
+                              "Seara",    "Vigor",         "Coqueiro",    "Quero",     "Bauducco"};
+const char* const TAMANHOS[] = {"1kg",   "5kg", "500g",  "200g", "900ml", "2L",
+                                "350ml", "1L",  "12 un", "400g", "90g",   "4 rolos"};
 const char* const MEDIDAS[] = {"UN", "UN", "UN", "KG", "UNIDADE", "CX", "LT", "PCT"};
-const char* const NOMES[] = {"Maria", "José", "Ana", "João", "Antônio", "Francisca", "Luiz",
-                             "Márcia", "Raimundo", "Conceição", "Sebastião", "Lúcia"};
-const char* const SOBRENOMES[] = {"da Silva", "dos Santos", "Oliveira", "Souza", "Lima",
-                                  "Pereira", "Ferreira", "Gonçalves", "Araújo", "Conceição"};
-const char* const CIDADES[] = {"São Paulo", "Campinas", "Ribeirão Preto", "Jundiaí", "Sorocaba",
-                               "São José dos Campos", "Piracicaba", "Bauru"};
+const char* const NOMES[] = {"Maria", "José",   "Ana",      "João",      "Antônio",   "Francisca",
+                             "Luiz",  "Márcia", "Raimundo", "Conceição", "Sebastião", "Lúcia"};
+const char* const SOBRENOMES[] = {"da Silva", "dos Santos", "Oliveira",  "Souza",  "Lima",
+                                  "Pereira",  "Ferreira",   "Gonçalves", "Araújo", "Conceição"};
+const char* const CIDADES[] = {"São Paulo",  "Campinas", "Ribeirão Preto",
+                               "Jundiaí",    "Sorocaba", "São José dos Campos",
+                               "Piracicaba", "Bauru"};
 
 template <class T, size_t N> const T& um(const T (&a)[N], long i) {
     return a[size_t(i) % N];
@@ -100,8 +125,8 @@ void Gerar_Resposta(const QString& arquivo, long produtos, long clientes) {
     FILE* f = std::fopen(QFile::encodeName(arquivo).constData(), "wb");
     if (!f) std::abort();
     std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
-    std::fputs(R"({"datahora":"2025-03-10 08:15:00","instalador":"2025-03-01 00:00:00","produtos":[)",
-               f);
+    std::fputs(
+        R"({"datahora":"2025-03-10 08:15:00","instalador":"2025-03-01 00:00:00","produtos":[)", f);
     char d1[20], d2[20];
     for (long i = 1; i <= produtos; ++i) {
         data(d1, i);
@@ -113,11 +138,10 @@ void Gerar_Resposta(const QString& arquivo, long produtos, long clientes) {
             R"("produto":"%s %s %s","tamanho":"Padrao","marca":"%s","cbarra":"789%010ld",)"
             R"("custo":"%.2f","lucro":"30","venda":"%.2f","desconto":"0","promocao":"%s",)"
             R"("promocao_min":"%s","dt_promocao":%s%s%s,"medida":"%s","estoque":"%ld"})",
-            i > 1 ? "," : "", i, i % 100 == 0 ? 0 : 1, d1, i % 10 + 1, um(GRUPOS, i),
-            um(TIPOS, i), um(MARCAS, i / 3), um(TAMANHOS, i / 7), um(MARCAS, i / 3), i, custo,
-            custo * 1.3, i % 10 == 0 ? "10" : "0", i % 10 == 0 ? "3" : "0",
-            i % 10 == 0 ? "\"" : "", i % 10 == 0 ? d2 : "null", i % 10 == 0 ? "\"" : "",
-            um(MEDIDAS, i), i % 300);
+            i > 1 ? "," : "", i, i % 100 == 0 ? 0 : 1, d1, i % 10 + 1, um(GRUPOS, i), um(TIPOS, i),
+            um(MARCAS, i / 3), um(TAMANHOS, i / 7), um(MARCAS, i / 3), i, custo, custo * 1.3,
+            i % 10 == 0 ? "10" : "0", i % 10 == 0 ? "3" : "0", i % 10 == 0 ? "\"" : "",
+            i % 10 == 0 ? d2 : "null", i % 10 == 0 ? "\"" : "", um(MEDIDAS, i), i % 300);
     }
     std::fputs(R"(],"clientes":[)", f);
     for (long i = 1; i <= clientes; ++i) {
@@ -272,7 +296,8 @@ TSincronia_Parametros parametros(const QString& pasta, int porta) {
 // A company whose database holds a few sales, as at a shop.
 void Empresa(const QString& pasta) {
     QFile::copy(MODELO, pasta + QStringLiteral("dbase.s3db"));
-    QFile::setPermissions(pasta + QStringLiteral("dbase.s3db"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(pasta + QStringLiteral("dbase.s3db"),
+                          QFile::ReadOwner | QFile::WriteOwner);
     db::Connection c;
     c.open(pasta + QStringLiteral("dbase.s3db"), db::Journal::Wal, db::Sync::Full);
     for (int i = 1; i <= 20; ++i)
@@ -372,13 +397,35 @@ Figura Piso(const QString& arquivo) {
                       "user_name, destinatario_id) VALUES (?,?,?,?,?,?,?)"},
     };
     const char* const chaves[][26] = {
-        {"id", "ativo", "dt_cadastro", "grupo_id", "grupo", "produto", "tamanho", "marca",
-         "cbarra", "custo", "lucro", "venda", "desconto", "promocao", "promocao_min",
-         "dt_promocao", "medida", "estoque"},
-        {"id", "cod", "ativo", "tipo", "nome", "apelido", "cpf_cnpj", "endereco", "endereco_obs",
-         "gps_latitude", "gps_longitude", "numero", "bairro", "cidade", "estado", "fone", "fone",
-         "grupo", "grupo_id", "cep", "dt_ultatend", "ultatend", "atend_tipo", "cred_limite",
-         "cred_restante", "credito"},
+        {"id", "ativo", "dt_cadastro", "grupo_id", "grupo", "produto", "tamanho", "marca", "cbarra",
+         "custo", "lucro", "venda", "desconto", "promocao", "promocao_min", "dt_promocao", "medida",
+         "estoque"},
+        {"id",
+         "cod",
+         "ativo",
+         "tipo",
+         "nome",
+         "apelido",
+         "cpf_cnpj",
+         "endereco",
+         "endereco_obs",
+         "gps_latitude",
+         "gps_longitude",
+         "numero",
+         "bairro",
+         "cidade",
+         "estado",
+         "fone",
+         "fone",
+         "grupo",
+         "grupo_id",
+         "cep",
+         "dt_ultatend",
+         "ultatend",
+         "atend_tipo",
+         "cred_limite",
+         "cred_restante",
+         "credito"},
         {"id", "nome", "ativo"},
         {"id", "uf", "cidade"},
         {"id", "rota"},
@@ -462,8 +509,8 @@ Figura Leituras(int porta, long produtos, bool comSincronia, std::vector<double>
     for (int i = 1; comSincronia ? !fim.load() : i <= 400; ++i) {
         QElapsedTimer t;
         t.start();
-        const QString codigo = QStringLiteral("789%1").arg(1 + (i * 7919L) % produtos, 10, 10,
-                                                           QLatin1Char('0'));
+        const QString codigo =
+            QStringLiteral("789%1").arg(1 + (i * 7919L) % produtos, 10, 10, QLatin1Char('0'));
         const QList<TProduto> achados = Produto_Pesquisar(ui, codigo, 7);
         if (!achados.isEmpty()) {
             TProdutoEntrada e;
@@ -512,10 +559,14 @@ int main(int argc, char** argv) {
     QString gerar;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--produtos") produtos = std::max(1L, atol(argv[i + 1]));
-        else if (a == "--clientes") clientes = std::max(1L, atol(argv[i + 1]));
-        else if (a == "--vezes") vezes = std::max(1, atoi(argv[i + 1]));
-        else if (a == "--gerar") gerar = QString::fromLocal8Bit(argv[i + 1]);
+        if (a == "--produtos")
+            produtos = std::max(1L, atol(argv[i + 1]));
+        else if (a == "--clientes")
+            clientes = std::max(1L, atol(argv[i + 1]));
+        else if (a == "--vezes")
+            vezes = std::max(1, atoi(argv[i + 1]));
+        else if (a == "--gerar")
+            gerar = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (!gerar.isEmpty()) {
         Gerar_Resposta(gerar, produtos, clientes);

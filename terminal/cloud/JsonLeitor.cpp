@@ -127,7 +127,7 @@ struct JsonValor::Ref {
     QByteArray json; // UTF-8 with the parser's padding after it
     element raiz;
     QString texto;
-    qsizetype tamanho = 0; // of the text in `json`, without the padding
+    qsizetype tamanho = 0;   // of the text in `json`, without the padding
     bool textoPronto = true; // false: `texto` is decoded from `json` when a failure needs it
 
     // Walking an array by index is linear in the parser; long arrays get an index of
@@ -175,7 +175,8 @@ JsonDocumento::JsonDocumento(const QString& texto) : m(std::make_unique<Impl>())
 // hundreds of megabytes this way, a run of elements at a time.
 JsonDocumento::JsonDocumento(const QByteArray& utf8) : m(std::make_unique<Impl>()) {
     if (aparado(std::string_view(utf8.constData(), size_t(utf8.size()))).empty())
-        throw WebAPIError(QStringLiteral("Resposta inválida: texto vazio"), QString::fromUtf8(utf8));
+        throw WebAPIError(QStringLiteral("Resposta inválida: texto vazio"),
+                          QString::fromUtf8(utf8));
     m->ref = analisar<JsonValor::Ref>(utf8, QString(), false);
     m_textoPronto = false;
 }

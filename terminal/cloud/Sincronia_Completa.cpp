@@ -80,11 +80,11 @@ qint32 Sincronia_Ultima_Venda(db::Connection& c) {
     return q.eof() ? 0 : q.field(0).asInteger();
 }
 
-QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmpresa,
-                                      qint32 ate_id, const QDateTime& agora) {
+QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmpresa, qint32 ate_id,
+                                      const QDateTime& agora) {
     db::Query vendas(c);
-    vendas.setSql(QStringLiteral(
-        "select * from venda where (venda_status<=0) and (id<=:id) order by id"));
+    vendas.setSql(
+        QStringLiteral("select * from venda where (venda_status<=0) and (id<=:id) order by id"));
     vendas.bind(QStringLiteral(":id"), ate_id);
     vendas.open();
     QJsonArray lista;
@@ -113,9 +113,10 @@ QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmp
     }
     if (lista.isEmpty()) return QString();
 
-    const QString arquivo = QDir(pastaEmpresa).filePath(
-        QStringLiteral("Vendas_Nao_Enviadas_%1.json")
-            .arg(agora.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+    const QString arquivo =
+        QDir(pastaEmpresa)
+            .filePath(QStringLiteral("Vendas_Nao_Enviadas_%1.json")
+                          .arg(agora.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
     QSaveFile f(arquivo);
     const QByteArray texto = QJsonDocument(QJsonObject{{"vendas", lista}}).toJson();
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())

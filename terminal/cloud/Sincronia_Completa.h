@@ -28,8 +28,8 @@ qint32 Sincronia_Ultima_Venda(db::Connection& c);
 // of the company folder, "Vendas_Nao_Enviadas_" + date and time + ".json": each sale
 // with its items, card payments, cheque and discounts, every column as stored. Returns
 // the file, or an empty text when there were none. Throws FileError or DbError.
-QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmpresa,
-                                      qint32 ate_id, const QDateTime& agora);
+QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmpresa, qint32 ate_id,
+                                      const QDateTime& agora);
 
 // Copies the sales numbered above `desde_id`, with their items, card payments, cheques
 // and discounts, from the database of `c` into the new database `novo`, in one

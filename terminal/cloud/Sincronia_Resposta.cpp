@@ -12,8 +12,8 @@
 #include <simdjson.h>
 
 #include <bit>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -152,7 +152,8 @@ void TSincronia_Resposta::varrer() {
     };
 
     auto falhar = [&](const char* motivo) {
-        m_erro = QStringLiteral("%1 na posição %2").arg(QString::fromUtf8(motivo)).arg(s.posicao(p));
+        m_erro =
+            QStringLiteral("%1 na posição %2").arg(QString::fromUtf8(motivo)).arg(s.posicao(p));
         m_arrays.clear();
         m_esqueleto.clear();
     };
@@ -374,8 +375,8 @@ private:
 };
 
 bool sistemaUtf8() {
-    static const bool utf8 = QStringEncoder(QStringConverter::System).name() ==
-                             QByteArrayView("UTF-8");
+    static const bool utf8 =
+        QStringEncoder(QStringConverter::System).name() == QByteArrayView("UTF-8");
     return utf8;
 }
 

@@ -137,7 +137,8 @@ bool dataHoraPronta(std::string_view s) {
     };
     return s.size() == 19 && d(0, 4) && s[4] == '-' && d(5, 7) && s[7] == '-' && d(8, 10) &&
            s[10] == ' ' && d(11, 13) && s[13] == ':' && d(14, 16) && s[16] == ':' && d(17, 19) &&
-           QDate::isValid(n(0, 4), n(5, 7), n(8, 10)) && QTime::isValid(n(11, 13), n(14, 16), n(17, 19));
+           QDate::isValid(n(0, 4), n(5, 7), n(8, 10)) &&
+           QTime::isValid(n(11, 13), n(14, 16), n(17, 19));
 }
 
 // A required date-time of the reply, in the storage form.
@@ -231,8 +232,8 @@ void Secao_Produtos(Contexto& x) {
             dt_promocao = promocaoBytes.empty() ? deTexto(DATA_PADRAO) : deBytes(promocaoBytes);
         } else {
             const QString promocaoTexto = e.texto(QStringLiteral("dt_promocao"));
-            dt_promocao = deTexto(promocaoTexto.isEmpty() ? DATA_PADRAO
-                                                          : Sincronia_DataHora(promocaoTexto));
+            dt_promocao =
+                deTexto(promocaoTexto.isEmpty() ? DATA_PADRAO : Sincronia_DataHora(promocaoTexto));
         }
         L = 19;
         // Only a unit that came from the account is cut to 5 characters: cutting the
@@ -388,16 +389,19 @@ void Secao_Vendedores(Contexto& x) {
     tela.Update_Title(QStringLiteral("Inserindo Vendedores..."),
                       contagem("Vendedor  [", lista.tamanho()));
 
-    percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.prefixo = "Inserindo Vendedor...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const qint32 id = e.inteiro(QStringLiteral("id"), 0);
-        const QString nome = e.texto(QStringLiteral("nome")).toUpper();
-        Lote::Linha l = p.lote.linha(ins);
-        l.inteiro(ID, id);
-        l.texto(NOME, nome);
-        l.inteiro(ATIVO, 1);
-    }, &SQL::Vendedores_Excluir);
+    percorrer(
+        x, lista, false,
+        [&](const JsonValor& e, Pedaco& p) {
+            p.prefixo = "Inserindo Vendedor...[";
+            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            const qint32 id = e.inteiro(QStringLiteral("id"), 0);
+            const QString nome = e.texto(QStringLiteral("nome")).toUpper();
+            Lote::Linha l = p.lote.linha(ins);
+            l.inteiro(ID, id);
+            l.texto(NOME, nome);
+            l.inteiro(ATIVO, 1);
+        },
+        &SQL::Vendedores_Excluir);
 }
 
 void Secao_Cidades(Contexto& x) {
@@ -441,15 +445,18 @@ void Secao_Rotas(Contexto& x) {
     tela.Update_Title(QStringLiteral("Inserindo Rotas..."),
                       contagem("Grupos / Rotas    [", lista.tamanho()));
 
-    percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.prefixo = "Inserindo Rotas...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const qint32 id = e.inteiro(QStringLiteral("id"), 0);
-        const QString rota = e.texto(QStringLiteral("rota")).trimmed();
-        Lote::Linha l = p.lote.linha(ins);
-        l.inteiro(ID, id);
-        l.texto(ROTA, rota);
-    }, &SQL::Rotas_Excluir);
+    percorrer(
+        x, lista, false,
+        [&](const JsonValor& e, Pedaco& p) {
+            p.prefixo = "Inserindo Rotas...[";
+            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            const qint32 id = e.inteiro(QStringLiteral("id"), 0);
+            const QString rota = e.texto(QStringLiteral("rota")).trimmed();
+            Lote::Linha l = p.lote.linha(ins);
+            l.inteiro(ID, id);
+            l.texto(ROTA, rota);
+        },
+        &SQL::Rotas_Excluir);
 }
 
 void Secao_Planos(Contexto& x) {
@@ -473,34 +480,38 @@ void Secao_Planos(Contexto& x) {
     tela.Update_Title(QStringLiteral("Planos de Pagamento..."),
                       contagem("Planos de Pagamento   [", lista.tamanho()));
 
-    percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.prefixo = "Planos de Pagamento...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const qint32 id = e.inteiro(QStringLiteral("id"), 0);
-        const QString plano = e.texto(QStringLiteral("plano")).trimmed();
-        const QString tipo = e.texto(QStringLiteral("tipo")).trimmed();
-        const qint32 carencia =
-            StringToInteger(e.texto(QStringLiteral("carencia"), QStringLiteral("0")));
-        const qint32 alt_carencia =
-            StringToInteger(e.texto(QStringLiteral("alt_carencia"), QStringLiteral("0")));
-        const qint32 parcelas =
-            StringToInteger(e.texto(QStringLiteral("parcelas"), QStringLiteral("0")));
-        const int periodicidade = Sincronia_Periodicidade(e.texto(QStringLiteral("periodicidade")));
-        // The cloud account writes a decimal point; the reading wants the comma.
-        const double acrecimo = StringToFloat(BuscaTroca(e.texto(QStringLiteral("acrecimo")),
-                                                         QStringLiteral("."), QStringLiteral(",")));
-        Lote::Linha l = p.lote.linha(ins);
-        l.inteiro(ID, id);
-        l.inteiro(ATIVO, 1);
-        l.texto(PLANO, plano);
-        l.texto(TIPO, tipo);
-        l.real(ENTRADA, 0);
-        l.inteiro(CARENCIA, carencia);
-        l.inteiro(ALT_CARENCIA, alt_carencia);
-        l.inteiro(PARCELAS, parcelas);
-        l.inteiro(PERIODICIDADE, periodicidade);
-        l.real(ACRECIMO, acrecimo);
-    }, &SQL::Planos_Excluir);
+    percorrer(
+        x, lista, false,
+        [&](const JsonValor& e, Pedaco& p) {
+            p.prefixo = "Planos de Pagamento...[";
+            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            const qint32 id = e.inteiro(QStringLiteral("id"), 0);
+            const QString plano = e.texto(QStringLiteral("plano")).trimmed();
+            const QString tipo = e.texto(QStringLiteral("tipo")).trimmed();
+            const qint32 carencia =
+                StringToInteger(e.texto(QStringLiteral("carencia"), QStringLiteral("0")));
+            const qint32 alt_carencia =
+                StringToInteger(e.texto(QStringLiteral("alt_carencia"), QStringLiteral("0")));
+            const qint32 parcelas =
+                StringToInteger(e.texto(QStringLiteral("parcelas"), QStringLiteral("0")));
+            const int periodicidade =
+                Sincronia_Periodicidade(e.texto(QStringLiteral("periodicidade")));
+            // The cloud account writes a decimal point; the reading wants the comma.
+            const double acrecimo = StringToFloat(BuscaTroca(
+                e.texto(QStringLiteral("acrecimo")), QStringLiteral("."), QStringLiteral(",")));
+            Lote::Linha l = p.lote.linha(ins);
+            l.inteiro(ID, id);
+            l.inteiro(ATIVO, 1);
+            l.texto(PLANO, plano);
+            l.texto(TIPO, tipo);
+            l.real(ENTRADA, 0);
+            l.inteiro(CARENCIA, carencia);
+            l.inteiro(ALT_CARENCIA, alt_carencia);
+            l.inteiro(PARCELAS, parcelas);
+            l.inteiro(PERIODICIDADE, periodicidade);
+            l.real(ACRECIMO, acrecimo);
+        },
+        &SQL::Planos_Excluir);
 }
 
 void Secao_Cartoes(Contexto& x) {
@@ -520,21 +531,24 @@ void Secao_Cartoes(Contexto& x) {
     tela.Update_Title(QStringLiteral("Cartões de Credito..."),
                       contagem("Cartões de Credito   [", lista.tamanho()));
 
-    percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.prefixo = "Cartões de Credito...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const qint32 id = e.inteiro(QStringLiteral("id"), 0);
-        const QString operadora = e.texto(QStringLiteral("operadora")).trimmed();
-        // The cloud account spells the credit flag "gredito".
-        const qint32 credito = e.inteiro(QStringLiteral("gredito"), 0);
-        const qint32 debito = e.inteiro(QStringLiteral("debito"), 0);
-        Lote::Linha l = p.lote.linha(ins);
-        l.inteiro(ID, id);
-        l.inteiro(ATIVO, 1);
-        l.texto(OPERADORA, operadora);
-        l.inteiro(CREDITO, credito);
-        l.inteiro(DEBITO, debito);
-    }, &SQL::Cartoes_Excluir);
+    percorrer(
+        x, lista, false,
+        [&](const JsonValor& e, Pedaco& p) {
+            p.prefixo = "Cartões de Credito...[";
+            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            const qint32 id = e.inteiro(QStringLiteral("id"), 0);
+            const QString operadora = e.texto(QStringLiteral("operadora")).trimmed();
+            // The cloud account spells the credit flag "gredito".
+            const qint32 credito = e.inteiro(QStringLiteral("gredito"), 0);
+            const qint32 debito = e.inteiro(QStringLiteral("debito"), 0);
+            Lote::Linha l = p.lote.linha(ins);
+            l.inteiro(ID, id);
+            l.inteiro(ATIVO, 1);
+            l.texto(OPERADORA, operadora);
+            l.inteiro(CREDITO, credito);
+            l.inteiro(DEBITO, debito);
+        },
+        &SQL::Cartoes_Excluir);
 }
 
 void Secao_Mensagens(Contexto& x) {
@@ -554,27 +568,30 @@ void Secao_Mensagens(Contexto& x) {
     tela.Update_Title(QStringLiteral("Inserindo Mensagens..."),
                       contagem("Mensagem    [", lista.tamanho()));
 
-    percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
-        p.prefixo = "Inserindo Mensagens...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const qint32 id = e.inteiro(QStringLiteral("id"), 0);
-        const QString tipo = e.texto(QStringLiteral("tipo"));
-        const QString dt_update = Sincronia_DataHora(e.texto(QStringLiteral("dt_update")));
-        const QString msg = e.texto(QStringLiteral("msg"));
-        const qint32 user_id = e.inteiro(QStringLiteral("user_id"), 0);
-        const QString user_name = e.texto(QStringLiteral("user_name"));
-        // The cloud account spells the recipient's key "detinatario_id".
-        const qint32 destinatario_id = e.inteiro(QStringLiteral("detinatario_id"), 0);
-        Lote::Linha l = p.lote.linha(ins);
-        l.inteiro(ID, id);
-        l.texto(TIPO, tipo);
-        l.texto(DT_UPDATE, dt_update);
-        l.texto(MSG, msg);
-        l.inteiro(USER_ID, user_id);
-        l.texto(USER_NAME, user_name);
-        l.texto(DESTINATARIO, u"TODOS");
-        l.inteiro(DESTINATARIO_ID, destinatario_id);
-    }, &SQL::Mensagens_Excluir);
+    percorrer(
+        x, lista, false,
+        [&](const JsonValor& e, Pedaco& p) {
+            p.prefixo = "Inserindo Mensagens...[";
+            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            const qint32 id = e.inteiro(QStringLiteral("id"), 0);
+            const QString tipo = e.texto(QStringLiteral("tipo"));
+            const QString dt_update = Sincronia_DataHora(e.texto(QStringLiteral("dt_update")));
+            const QString msg = e.texto(QStringLiteral("msg"));
+            const qint32 user_id = e.inteiro(QStringLiteral("user_id"), 0);
+            const QString user_name = e.texto(QStringLiteral("user_name"));
+            // The cloud account spells the recipient's key "detinatario_id".
+            const qint32 destinatario_id = e.inteiro(QStringLiteral("detinatario_id"), 0);
+            Lote::Linha l = p.lote.linha(ins);
+            l.inteiro(ID, id);
+            l.texto(TIPO, tipo);
+            l.texto(DT_UPDATE, dt_update);
+            l.texto(MSG, msg);
+            l.inteiro(USER_ID, user_id);
+            l.texto(USER_NAME, user_name);
+            l.texto(DESTINATARIO, u"TODOS");
+            l.inteiro(DESTINATARIO_ID, destinatario_id);
+        },
+        &SQL::Mensagens_Excluir);
 }
 
 inline bool digitos(const QChar* s, int de, int ate) {

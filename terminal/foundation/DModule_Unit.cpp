@@ -1,9 +1,9 @@
 #include "DModule_Unit.h"
 
 #include "MessageBox.h"
-#include "platform/Platform.h"
 #include "QueloUtil_Unit.h"
 #include "Settings.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -79,7 +79,7 @@ void TImagem_Update::paintEvent(QPaintEvent*) {
     p.setFont(f);
     const auto* botao = static_cast<CircleButton*>(parentWidget());
     p.setPen(botao->fillColor() == QColor(Qt::white) ? CircleButton::corPadrao()
-                                                       : QColor(Qt::white));
+                                                     : QColor(Qt::white));
     p.drawText(QRectF(-20, -20, 40, 40), Qt::AlignCenter, QStringLiteral("⟳"));
 }
 
@@ -220,8 +220,9 @@ void TSincronia_Tela::Img_Update_Completa() {
         return;
     }
     if (!p.ConexaoWeb) {
-        MessageBox::ShowMessage(QString::fromUtf8(
-            "Sem conexão com o sistema web: a sincronia completa não foi iniciada. ") +
+        MessageBox::ShowMessage(
+            QString::fromUtf8(
+                "Sem conexão com o sistema web: a sincronia completa não foi iniciada. ") +
             QString::fromUtf8(DADOS_MANTIDOS) +
             QString::fromUtf8("\n\nVerifique a internet, entre novamente no sistema e tente "
                               "outra vez."));
@@ -316,9 +317,9 @@ bool TSincronia_Tela::Trocar_Banco() {
     // The price-check file may still be reading the old database.
     Terminal_Arquivo_Aguardar();
     try {
-        guardadas = Sincronia_Guardar_NaoEnviadas(dm.FDConnection1, dm.Pasta_Empresa(p.Config),
-                                                  m_completa.ultimaVenda,
-                                                  QDateTime::currentDateTime());
+        guardadas =
+            Sincronia_Guardar_NaoEnviadas(dm.FDConnection1, dm.Pasta_Empresa(p.Config),
+                                          m_completa.ultimaVenda, QDateTime::currentDateTime());
         Sincronia_Levar_Vendas(dm.FDConnection1, novo, m_completa.ultimaVenda);
         if (!dm.Trocar_Banco_Empresa(p.Config, novo))
             erro = QString::fromUtf8("o banco de dados novo não pôde substituir o anterior.");

@@ -791,8 +791,8 @@ TEST_F(Sincronia_Nuvem, TheReplyIsDecodedByItsCharset) {
         {"Latin-1", latin1.encode(r.texto()), "application/json; charset=ISO-8859-1",
          "Açúcar União"},
         {"bytes that are not UTF-8",
-         QByteArray(utf8).replace(QByteArray("União"), QByteArray("Uni\xE3o")),
-         "application/json", "Uni\xEF\xBF\xBDo"},
+         QByteArray(utf8).replace(QByteArray("União"), QByteArray("Uni\xE3o")), "application/json",
+         "Uni\xEF\xBF\xBDo"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

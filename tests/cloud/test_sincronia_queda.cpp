@@ -26,8 +26,8 @@
 
 namespace {
 
-const QStringList TABELAS = {"produtos", "clientes", "funcionarios", "cidades",
-                             "rotas",    "pagamentos", "cartoes",    "mensagens"};
+const QStringList TABELAS = {"produtos", "clientes",   "funcionarios", "cidades",
+                             "rotas",    "pagamentos", "cartoes",      "mensagens"};
 
 class Tela_Muda : public ISincronia_Tela {
 public:
@@ -41,8 +41,7 @@ public:
 
 // A reply of `produtos` products and a few rows of every other section.
 QString Resposta(int produtos, int clientes = 1000, int outros = 4000) {
-    QString s = QStringLiteral(
-        R"({"datahora":"2025-06-10 11:12:13","instalador":"","produtos":[)");
+    QString s = QStringLiteral(R"({"datahora":"2025-06-10 11:12:13","instalador":"","produtos":[)");
     for (int i = 1; i <= produtos; ++i)
         s += QStringLiteral(
                  R"(%1{"id":"%2","dt_cadastro":"2024-01-02 03:04:05","grupo":"MERCEARIA",)"
@@ -54,12 +53,11 @@ QString Resposta(int produtos, int clientes = 1000, int outros = 4000) {
                  .arg(1 + i % 97);
     s += QStringLiteral(R"(],"clientes":[)");
     for (int i = 1; i <= clientes; ++i)
-        s += QStringLiteral(
-                 R"(%1{"id":"%2","ativo":"1","cod":"C%2","tipo":"F","nome":"Maria %2",)"
-                 R"("apelido":"","cpf_cnpj":"%3","endereco":"Rua A","endereco_obs":"",)"
-                 R"("numero":"1","bairro":"Centro","cidade":"Campinas","estado":"SP",)"
-                 R"("fone":"","grupo":"Rota 1","grupo_id":"1","cep":"","dt_ultatend":)"
-                 R"("2024-05-06 07:08:09","credito":"Concedido"})")
+        s += QStringLiteral(R"(%1{"id":"%2","ativo":"1","cod":"C%2","tipo":"F","nome":"Maria %2",)"
+                            R"("apelido":"","cpf_cnpj":"%3","endereco":"Rua A","endereco_obs":"",)"
+                            R"("numero":"1","bairro":"Centro","cidade":"Campinas","estado":"SP",)"
+                            R"("fone":"","grupo":"Rota 1","grupo_id":"1","cep":"","dt_ultatend":)"
+                            R"("2024-05-06 07:08:09","credito":"Concedido"})")
                  .arg(i > 1 ? "," : "")
                  .arg(i)
                  .arg(10000000000LL + i);
@@ -140,8 +138,8 @@ TEST(Sincronia_Queda, Filho) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString resposta = QString::fromUtf8(f.readAll());
     QString erro;
-    ASSERT_TRUE(Executar(pasta, qEnvironmentVariable("ONDAVIA_QUEDA_MODO") == "completa",
-                         resposta, erro))
+    ASSERT_TRUE(
+        Executar(pasta, qEnvironmentVariable("ONDAVIA_QUEDA_MODO") == "completa", resposta, erro))
         << erro.toStdString();
     QFile fim(pasta + "fim");
     ASSERT_TRUE(fim.open(QIODevice::WriteOnly));
@@ -181,8 +179,7 @@ TEST(Sincronia_Queda, KilledMidway) {
         env.insert("ONDAVIA_QUEDA_MODO", modo);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=Sincronia_Queda.Filho"});
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Sincronia_Queda.Filho"});
         p->waitForStarted();
         return p;
     };
@@ -269,19 +266,22 @@ TEST(Sincronia_Queda, DiskFull) {
     int n = 0;
     for (const QString& resposta : {Resposta(12000, 3000, 300), Resposta(4500, 1000, 300)})
         for (const bool completa : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("%1 bytes, %2").arg(resposta.size()).arg(completa ? "completa" : "simples").toStdString());
-        EXPECT_FALSE(Executar(pasta, completa, resposta, erro));
-        EXPECT_FALSE(erro.isEmpty());
-        db::Connection c;
-        c.open(pasta + "dbase.s3db", db::Journal::Wal, db::Sync::Full);
-        EXPECT_EQ(Valor(c, "pragma integrity_check"), "ok");
-        for (const QString& tabela : TABELAS)
-            EXPECT_NE(Valor(c, "select count(*) from " + tabela), "0") << tabela.toStdString();
-        EXPECT_EQ(Valor(c, "select count(*) from funcionarios"), "300");
-        // The sale screen still writes.
-        VendaDB::Inserir(c, 2 + n++, "V", QDate::currentDate());
-        EXPECT_FALSE(QFile::exists(Sincronia_Banco_Novo(pasta)));
-    }
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2")
+                             .arg(resposta.size())
+                             .arg(completa ? "completa" : "simples")
+                             .toStdString());
+            EXPECT_FALSE(Executar(pasta, completa, resposta, erro));
+            EXPECT_FALSE(erro.isEmpty());
+            db::Connection c;
+            c.open(pasta + "dbase.s3db", db::Journal::Wal, db::Sync::Full);
+            EXPECT_EQ(Valor(c, "pragma integrity_check"), "ok");
+            for (const QString& tabela : TABELAS)
+                EXPECT_NE(Valor(c, "select count(*) from " + tabela), "0") << tabela.toStdString();
+            EXPECT_EQ(Valor(c, "select count(*) from funcionarios"), "300");
+            // The sale screen still writes.
+            VendaDB::Inserir(c, 2 + n++, "V", QDate::currentDate());
+            EXPECT_FALSE(QFile::exists(Sincronia_Banco_Novo(pasta)));
+        }
 }
 
 } // namespace

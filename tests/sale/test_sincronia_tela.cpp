@@ -21,10 +21,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -205,7 +205,8 @@ TEST_F(Nuvem, FailedSynchronisationKeepsTheLastDate) {
     EXPECT_TRUE(v.Lbx_Cupom->isVisible());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Line = 0"));
     ASSERT_EQ(MessageBox::shown().size(), 1);
-    EXPECT_TRUE(MessageBox::shown()[0].startsWith(QString::fromUtf8("A sincronia não foi concluída")));
+    EXPECT_TRUE(
+        MessageBox::shown()[0].startsWith(QString::fromUtf8("A sincronia não foi concluída")));
     EXPECT_EQ(IniFile(dir.file("confg.ini")).ReadDateTime(CloudSim::EMAIL, "dt_sinc_update", {}),
               antes);
     EXPECT_EQ(sql("pragma integrity_check"), "ok");
@@ -243,9 +244,9 @@ TEST_F(Nuvem, TheNextRunAsksForWhatChangedSinceTheLast) {
 
     const QJsonArray pedidos = sim.requests("sincronia");
     ASSERT_EQ(pedidos.size(), 2);
-    const QDateTime enviado = QDateTime::fromString(
-        pedidos[1].toObject()["fields"].toArray()[3].toArray()[1].toString(),
-        "yyyy-MM-dd HH:mm:ss");
+    const QDateTime enviado =
+        QDateTime::fromString(pedidos[1].toObject()["fields"].toArray()[3].toArray()[1].toString(),
+                              "yyyy-MM-dd HH:mm:ss");
     EXPECT_GE(enviado, fim.addSecs(-5));
     EXPECT_LE(enviado, QDateTime::currentDateTime());
 }
