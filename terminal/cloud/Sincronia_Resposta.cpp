@@ -11,9 +11,12 @@
 
 #include <simdjson.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -85,8 +88,11 @@ const char* fimDoTrecho(const char* p, const char* fim) {
 // refill keeps them and drops what lies before p, after `antes` had its look at it.
 class Fluxo {
 public:
-    explicit Fluxo(const QString& arquivo) : m_f(arquivo), m_buf(size_t(BLOCO) + 64) {
-        if (!m_f.open(QIODevice::ReadOnly)) falhaLeitura(m_f);
+    // `crescendo`: while it is true the file is still being written, and its end is
+    // only where the writing has got to.
+    explicit Fluxo(const QString& arquivo, const std::atomic<bool>* crescendo = nullptr)
+        : m_f(arquivo), m_buf(size_t(BLOCO) + 64), m_crescendo(crescendo) {
+        if (!m_f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) falhaLeitura(m_f);
         p = fim = m_buf.data();
     }
 
@@ -101,11 +107,18 @@ public:
         p = m_buf.data();
         fim = p + resto;
         while (!m_acabou && size_t(fim - p) < n) {
+            // Read before the look at the writer: what it wrote before it stopped is then
+            // all in the file.
+            const bool escrevendo = m_crescendo && m_crescendo->load(std::memory_order_acquire);
             const qint64 lidos = m_f.read(const_cast<char*>(fim), BLOCO - qint64(fim - p));
             if (lidos < 0) falhaLeitura(m_f);
-            if (lidos == 0) m_acabou = true;
+            if (lidos == 0) {
+                if (!escrevendo)
+                    m_acabou = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             fim += lidos;
-            if (size_t(fim - p) >= n) break;
         }
         return size_t(fim - p) >= n;
     }
@@ -123,19 +136,22 @@ private:
     std::vector<char> m_buf;
     qint64 m_base = 0; // the file's offset of m_buf[0]
     bool m_acabou = false;
+    const std::atomic<bool>* m_crescendo;
 };
 
 } // namespace
 
-TSincronia_Resposta::TSincronia_Resposta(const QString& arquivo) : m_arquivo(arquivo) {
-    varrer();
+TSincronia_Resposta::TSincronia_Resposta(const QString& arquivo,
+                                         const std::atomic<bool>* crescendo)
+    : m_arquivo(arquivo) {
+    varrer(crescendo);
 }
 
 // One pass over the file with the rules of strict JSON, the same the parser applies, so
 // that a reply that passes here also parses in pieces. It notes where each element of
 // the root's arrays starts and ends, and builds the root without those elements.
-void TSincronia_Resposta::varrer() {
-    Fluxo s(m_arquivo);
+void TSincronia_Resposta::varrer(const std::atomic<bool>* crescendo) {
+    Fluxo s(m_arquivo, crescendo);
     const char*& p = s.p;
 
     std::vector<char> pilha;
@@ -608,7 +624,7 @@ void recodificar(const QString& arquivo, QStringDecoder& decodificador) {
 
 } // namespace
 
-void Sincronia_Decodificar(const QString& arquivo, const QString& contentType) {
+bool Sincronia_Decodificar(const QString& arquivo, const QString& contentType) {
     const QString charset = charsetDe(contentType);
     const bool utf8 = charset.isEmpty() || charset == u"utf-8" || charset == u"utf8";
     if (!utf8) {
@@ -616,10 +632,11 @@ void Sincronia_Decodificar(const QString& arquivo, const QString& contentType) {
         // A charset we do not know is most likely a misspelt UTF-8.
         if (decodificador.isValid()) {
             recodificar(arquivo, decodificador);
-            return;
+            return true;
         }
     }
-    if (utf8Valido(arquivo)) return;
+    if (utf8Valido(arquivo)) return false;
     QStringDecoder decodificador(QStringConverter::Utf8);
     recodificar(arquivo, decodificador);
+    return true;
 }

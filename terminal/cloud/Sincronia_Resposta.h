@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,10 @@ class QIODevice;
 class TSincronia_Resposta {
 public:
     // Scans the file (UTF-8 JSON). A text that is not JSON leaves valida() false; a file
-    // that cannot be read throws FileError.
-    explicit TSincronia_Resposta(const QString& arquivo);
+    // that cannot be read throws FileError. With `crescendo`, the scan follows the file
+    // while it is received, until the flag goes false.
+    explicit TSincronia_Resposta(const QString& arquivo,
+                                 const std::atomic<bool>* crescendo = nullptr);
 
     bool valida() const { return m_valida; }
     const QString& arquivo() const { return m_arquivo; }
@@ -53,7 +56,7 @@ public:
     Lista lista(const QString& chave) const;
 
 private:
-    void varrer();
+    void varrer(const std::atomic<bool>* crescendo);
 
     QString m_arquivo;
     bool m_valida = false;
@@ -70,6 +73,6 @@ QString Sincronia_Inicio_Resposta(const QString& arquivo, qint64 bytes = 1 << 20
 
 // Makes the received body UTF-8 as the envelope decodes a reply: the charset that
 // `contentType` names, UTF-8 without one (or for a charset we do not know); sequences
-// that are not UTF-8 become U+FFFD. Rewrites the file only when it has to, streamed.
-// Throws FileError.
-void Sincronia_Decodificar(const QString& arquivo, const QString& contentType);
+// that are not UTF-8 become U+FFFD. Rewrites the file only when it has to, streamed, and
+// says whether it did. Throws FileError.
+bool Sincronia_Decodificar(const QString& arquivo, const QString& contentType);

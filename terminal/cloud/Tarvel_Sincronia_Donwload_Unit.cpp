@@ -152,6 +152,7 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw FileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                                 .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        std::unique_ptr<TSincronia_Resposta> leitura;
         if (resposta) {
             texto = *resposta;
             const QByteArray utf8 = resposta->toUtf8();
@@ -167,18 +168,39 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
                               {QStringLiteral("comando"), QStringLiteral("sincronia")},
                               {QStringLiteral("dt_update"), dt_update}};
             chamada.arquivo = &f;
-            const TResposta recebido = WebAPI_Enviar(p.Config, p.WebAPI_URL, chamada);
-            f.close();
-            Sincronia_Decodificar(arquivo, recebido.contentType);
+            // The reply is scanned as it arrives, on a thread of its own.
+            std::atomic<bool> crescendo{true};
+            auto varredura = std::async(std::launch::async, [&] {
+                return std::make_unique<TSincronia_Resposta>(arquivo, &crescendo);
+            });
+            TResposta recebido;
+            try {
+                recebido = WebAPI_Enviar(p.Config, p.WebAPI_URL, chamada);
+                f.close();
+            } catch (...) {
+                f.close();
+                crescendo = false;
+                try {
+                    varredura.get();
+                } catch (...) {
+                }
+                throw;
+            }
+            crescendo = false;
+            leitura = varredura.get();
+            // Scanned again when the text had to be decoded, or when what the scan saw was
+            // not what was left in the end (a redirect's page before the reply).
+            if (Sincronia_Decodificar(arquivo, recebido.contentType) || !leitura->valida())
+                leitura.reset();
         }
         recebida = true;
         tela.Update_Title(QStringLiteral("Iniciando..."), QStringLiteral("Preparando o sistema"));
 
-        const TSincronia_Resposta leitura(arquivo);
-        std::future<void> despejo = Gravar_JSON(leitura, p.ArquivoJSON);
+        if (!leitura) leitura = std::make_unique<TSincronia_Resposta>(arquivo);
+        std::future<void> despejo = Gravar_JSON(*leitura, p.ArquivoJSON);
         tela.Update_Title(QStringLiteral("Iniciando..."), QStringLiteral("Obtendo horário..."));
 
-        const JsonValor raiz = leitura.raiz();
+        const JsonValor raiz = leitura->raiz();
         const QString datahora = raiz.texto(QStringLiteral("datahora"));
         const QString instalador = raiz.texto(QStringLiteral("instalador"));
         if (!instalador.isEmpty()) r.Exe_Update = DateMySQLToDateTime(instalador);
@@ -188,7 +210,7 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
         try {
-            Sincronia_Secoes(leitura, conexao, tela, passo, p.Completa);
+            Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa);
         } catch (...) {
             // The dump goes on reading the reply's file: it ends before the file goes.
             try {
