@@ -217,7 +217,8 @@ void TPrincipal::Criar_Barra_Titulo() {
                         QStringLiteral("Lista de Vendas [F12]"), Lyt_Logado);
     Circ_Vendas_Alert = new Badge(QStringLiteral("Circ_Vendas_Alert"),
                                   QStringLiteral("Lab_Vendas_Alert"), Circ_Vendas);
-    Circ_Update = botao(QStringLiteral("Circ_Update"), QStringLiteral("⟳"),
+    // Its picture, Img_Update, is drawn by the synchronisation screen.
+    Circ_Update = botao(QStringLiteral("Circ_Update"), QString(),
                         QStringLiteral("Sincronizar [F5]"), Lyt_Logado);
     Circ_Update_Alert = new Badge(QStringLiteral("Circ_Update_Alert"),
                                   QStringLiteral("Lab_Update_Alert"), Circ_Update);
