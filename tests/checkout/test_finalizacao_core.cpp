@@ -1,6 +1,7 @@
 #include "checkout/Finalizacao_Core.h"
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
+#include "foundation/QueloUtil_Unit.h"
 #include "foundation/Schema.h"
 #include "sale/Venda_Core.h"
 
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -260,19 +262,50 @@ TEST(PlanoList, MonthlyFortnightlyAndWeeklySteps) {
     EXPECT_TRUE(Plano_List(QDate(2025, 3, 1), -2, 90, 30).isEmpty());
 }
 
-TEST(PlanoList, EveryLineShowsTheSameRoundedShare) {
+TEST(PlanoList, TheLinesAddUpToTheCreditTheLastTakingTheRounding) {
     const QList<TPlano_Linha> l = Plano_List(QDate(2025, 4, 14), 3, 100, 30);
     ASSERT_EQ(l.size(), 3);
     const char* parcelas[] = {"01° PACELA DE 03", "02° PACELA DE 03", "03° PACELA DE 03"};
     const char* datas[] = {"14/04 Seg", "14/05 Qua", "14/06 Sáb"};
+    const char* valores[] = {"R$ 33,33", "R$ 33,33", "R$ 33,34"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(l[i].Parcela, QString::fromUtf8(parcelas[i]));
         EXPECT_EQ(l[i].Dia, QString::fromUtf8(datas[i]));
-        EXPECT_EQ(l[i].Valor, "R$ 33,33");
+        EXPECT_EQ(l[i].Valor, valores[i]);
     }
     EXPECT_EQ(Plano_List(QDate(2025, 4, 14), 12, 1000, 30)[11].Parcela, "12° PACELA DE 12");
-    EXPECT_EQ(Plano_List(QDate(2025, 4, 14), 2, 2000.01, 30)[1].Valor, "R$ 1.000,01");
+
+    struct Caso {
+        double prazo;
+        int n;
+        const char* parte;  // every line but the last
+        const char* ultima; // the last
+    };
+    const Caso casos[] = {
+        {27.90, 4, "R$ 6,98", "R$ 6,96"},           // 4 x 6,98 would be 27,92
+        {2000.01, 2, "R$ 1.000,01", "R$ 1.000,00"}, // the share rounds up
+        {0.05, 10, "R$ 0,00", "R$ 0,05"},           // rounded up, the last would go below zero
+        {90, 3, "R$ 30,00", "R$ 30,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.prazo);
+        const QList<TPlano_Linha> linhas = Plano_List(QDate(2025, 4, 14), c.n, c.prazo, 30);
+        ASSERT_EQ(linhas.size(), c.n);
+        EXPECT_EQ(linhas.first().Valor, c.parte);
+        EXPECT_EQ(linhas.last().Valor, c.ultima);
+    }
+    // Whatever the credit and the count, the lines add up to it and none is negative.
+    for (double prazo : {0.01, 0.99, 27.9, 73.5, 101.4, 999.99, 12345.67})
+        for (int n = 1; n <= 36; ++n) {
+            qint64 soma = 0;
+            for (const TPlano_Linha& linha : Plano_List(QDate(2025, 1, 31), n, prazo, 30)) {
+                const qint64 centavos = std::llround(StringToFloat(linha.Valor) * 100);
+                EXPECT_FALSE(linha.Valor.contains(u'-')) << prazo << " em " << n;
+                soma += centavos;
+            }
+            EXPECT_EQ(soma, std::llround(prazo * 100)) << prazo << " em " << n;
+        }
 }
 
 class PlanoAbreTest : public ::testing::Test {
@@ -329,6 +362,11 @@ TEST_F(PlanoAbreTest, FoundByNameOrIdAndNotFound) {
 }
 
 // ---- finalise checks -------------------------------------------------------------------
+
+// Credit or cheque without a customer stops with a word, not silently.
+const char* const SEM_CLIENTE =
+    "Venda a prazo ou em cheque precisa de um cliente identificado. Tecle [F11] para buscar o "
+    "cliente ou [Ins] para cadastrar um novo.";
 
 TEST(FinalizaValidar, FirstRefusalInOrder) {
     using P = Finaliza_Pagina;
@@ -400,7 +438,7 @@ TEST(FinalizaValidar, FirstRefusalInOrder) {
          &vazio, R::Cheque, P::Cheque, "Edt_Cheq_Conta", ""},
         {"cheque complete needs a customer", campos("80,00", "0,00", "0,00", "0,00", "80,00"),
          [&](TFinaliza_Estado& e) { e.Cheque = chequeCompleto; }, &vazio, R::Cliente, P::Cliente,
-         "", ""},
+         "Cbx_Vendedor", SEM_CLIENTE},
         {"cheque complete with a customer", campos("80,00", "0,00", "0,00", "0,00", "80,00"),
          [&](TFinaliza_Estado& e) {
              e.Cheque = chequeCompleto;
@@ -423,7 +461,8 @@ TEST(FinalizaValidar, FirstRefusalInOrder) {
         {"credit without a plan", campos("80,00", "50,00"), nada, &vazio, R::Plano, P::Restante,
          "Cbx_Rest_Plano", "Adicione o Plano de Pagamento"},
         {"credit with a plan and no customer", campos("80,00", "50,00"),
-         [](TFinaliza_Estado& e) { e.Plano_ID = 4; }, &vazio, R::Cliente, P::Cliente, "", ""},
+         [](TFinaliza_Estado& e) { e.Plano_ID = 4; }, &vazio, R::Cliente, P::Cliente,
+         "Cbx_Vendedor", SEM_CLIENTE},
         {"credit with a plan and a customer", campos("80,00", "50,00"),
          [](TFinaliza_Estado& e) {
              e.Plano_ID = 4;
@@ -525,7 +564,7 @@ protected:
 
 TEST_F(FinalizaGravaTest, CashAboveTheTotalKeepsTheTotalAndRecordsTheChange) {
     venda.Venda_Cliente_ID = 44; // without a CPF the sale has no customer
-    venda.Venda_Entreg_endereco = QStringLiteral("RUA A, 1");
+    venda.Venda_Cliente_Endereco = QStringLiteral("RUA A, 1");
     grava(campos("73,50", "100,00"));
     EXPECT_EQ(linha("select id, venda_cod, venda_status, concluido, venda_frete, venda_desconto, "
                     "venda_acrecimo, venda_total, venda_obs, cliente_id, cliente_cpf, "
@@ -545,13 +584,51 @@ TEST_F(FinalizaGravaTest, CashAboveTheTotalKeepsTheTotalAndRecordsTheChange) {
     EXPECT_EQ(linha("select count(*) from venda_cheque"), "0");
 }
 
+TEST_F(FinalizaGravaTest, ChangeAndCreditComeFromTheAmountsNotFromFieldsLeftOver) {
+    // The fields as the screen holds them when F3 comes right after typing: the change and
+    // credit fields still show the last recompute's figures.
+    struct Caso {
+        const char* nome;
+        const char* total;
+        const char* dinheiro;
+        const char* restante;
+        const char* troco;
+        const char* gravado; // entrada | prazo | troco
+    };
+    const Caso casos[] = {
+        {"100 over the suggested total", "36,39", "100", "0,00", "0", "36.39|0.0|63.61"},
+        {"less cash than the suggestion", "36,39", "20", "0,00", "0", "20.0|16.39|0.0"},
+        {"the exact total after a change", "36,39", "36,39", "0,00", "63,61", "36.39|0.0|0.0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn.exec("delete from venda where id=7");
+        TFinaliza_Campos f = campos(c.total, c.dinheiro);
+        f.Edt_PG_Restante = QString::fromUtf8(c.restante);
+        f.Edt_PG_Troco = QString::fromUtf8(c.troco);
+        Venda_Finaliza_Grava(conn, venda, f, 12, 3, cheque, cartoes, hoje);
+        EXPECT_EQ(linha("select entrada, prazo, troco from venda where id=7"), c.gravado);
+    }
+}
+
+TEST(TrocoConfirmacao, AskedOnlyWhenTheChangeExceedsTheTotal) {
+    EXPECT_EQ(Troco_Confirmacao(campos("5,49", "505,00")),
+              QString::fromUtf8("O troco de R$ 499,51 é maior que o total da venda (R$ 5,49). "
+                                "Confira o valor recebido em dinheiro (R$ 505,00): OK grava a "
+                                "venda assim, Cancelar volta ao campo Dinheiro."));
+    EXPECT_FALSE(Troco_Confirmacao(campos("36,39", "100")).isEmpty());
+    EXPECT_TRUE(Troco_Confirmacao(campos("36,39", "72,78")).isEmpty()); // change equal to it
+    EXPECT_TRUE(Troco_Confirmacao(campos("73,50", "100,00")).isEmpty());
+    EXPECT_FALSE(Troco_Confirmacao(campos("10,00", "0,00", "25,00")).isEmpty()); // by PIX
+}
+
 TEST_F(FinalizaGravaTest, CustomerCardsAndChequeAreWrittenAndReplacedOnTheNextConclusion) {
     venda.Venda_Cliente_ID = 44;
     venda.Venda_Cliente_CPF = QStringLiteral(" 123.456.789-09 ");
-    venda.Venda_Entreg_endereco = QStringLiteral(" RUA A, 1 ");
-    venda.Venda_Entreg_cidade = QStringLiteral("RECIFE ");
-    venda.Venda_Entreg_bairro = QStringLiteral(" BOA VISTA");
-    venda.Venda_Entreg_cep = QStringLiteral("50000-000");
+    venda.Venda_Cliente_Endereco = QStringLiteral(" RUA A, 1 ");
+    venda.Venda_Cliente_Cidade = QStringLiteral("RECIFE ");
+    venda.Venda_Cliente_Bairro = QStringLiteral(" BOA VISTA");
+    venda.Venda_Cliente_CEP = QStringLiteral("50000-000");
     venda.Plano_ID = 4;
     venda.Plano_Parcelas = 3;
     for (int vez = 0; vez < 2; ++vez) {
