@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -156,6 +157,10 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
       m_conexao(conexao), m_config(config), m_venda(venda) {
     Cobrir_Pai();
     Rct_Painel->setMaximumWidth(960);
+    // The panel stands the screen's height less 100 and slides in from x = -700 in a
+    // second.
+    if (QScreen* tela = screen()) Rct_Painel->setMaximumHeight(tela->geometry().height() - 100);
+    Entrada(1000, [](const QRect& alvo) { return QPoint(-700, alvo.y()); });
     m_titulo = Rct_Painel->findChild<QLabel*>(QStringLiteral("Lab_Titulo"));
 
     auto* icone = new QLabel;
@@ -647,6 +652,16 @@ void TClientes_Lista::Lab_Bt_SalvarClick() {
 
     m_venda.Venda_Cliente_ID = 0;
     m_venda.Venda_Cliente_CPF = f.cpf;
+    m_venda.Venda_Cliente_Nome = f.nome;
+    m_venda.Venda_Cliente_Endereco = f.endereco;
+    m_venda.Venda_Cliente_Bairro = f.bairro;
+    m_venda.Venda_Cliente_Numero = f.numero;
+    m_venda.Venda_Cliente_Cidade = f.cidade_digitada;
+    m_venda.Venda_Cliente_CEP = f.cep;
+    m_venda.Venda_Cliente_Fone = f.fone;
+    m_venda.Venda_Cliente_Estado = f.estado_digitado;
+    m_venda.Venda_Cliente_Nasc = f.nascimento;
+    m_venda.Venda_Cliente_Referencia = f.referencia;
     Cliente_Digitado = f;
 
     Alerta_Normal();
