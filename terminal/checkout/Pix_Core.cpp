@@ -129,7 +129,11 @@ TPix_Situacao Pix_Situacao(const TPix& pix, const QString& Venda_COD, double val
         s.texto = QStringLiteral("Cobrança de %1 não gerada. Tecle [F3] para tentar de novo.")
                       .arg(reais(valor));
     } else if (pix.Cobranca_Venda.isEmpty() && !pix.Chave_Sem_Cobranca) {
-        return s;
+        // Reached by the arrows before any charge: nothing is loading yet.
+        if (valor > 0)
+            s.texto = QStringLiteral("A cobrança de %1 aparece aqui quando a venda for "
+                                     "finalizada com [F3].")
+                          .arg(reais(valor));
     } else if (pix.Chave_Sem_Cobranca && pix.pix_ok) {
         s.estado = TPix_Situacao::Chave;
         s.texto = QStringLiteral("%1 pela chave abaixo: confira o recebimento e tecle [F3].")
