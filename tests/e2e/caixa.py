@@ -149,16 +149,28 @@ class Caixa:
                 f.write("\n")
 
     def _iniciar_simulador(self):
+        # The API over HTTPS, as the terminal reaches the real account, with a certificate
+        # of the demo's own authority, which the terminal trusts through ONDAVIA_CA_FILE
+        # (scripts/run.sh does the same); the control calls and the rest on plain HTTP.
+        self.ca = os.path.join(self.pasta, "ca")
+        subprocess.run(["bash", os.path.join(RAIZ, "tools", "cloud-sim", "demo_ca.sh"), self.ca],
+                       check=True, timeout=60)
         self.log_sim = open(os.path.join(self.pasta, "simulador.log"), "w")
-        p = subprocess.Popen([sys.executable, SIMULADOR, "--port", "0"],
+        p = subprocess.Popen([sys.executable, SIMULADOR, "--port", "0",
+                              "--tls-cert", os.path.join(self.ca, "servidor.pem"),
+                              "--tls-key", os.path.join(self.ca, "servidor.key")],
                              stdout=subprocess.PIPE, stderr=self.log_sim, text=True,
                              preexec_fn=_morrer_com_o_pai)
         self.processos.append(("simulador", p))
-        linha = p.stdout.readline()
-        m = re.match(r"PORT (\d+)", linha or "")
-        if not m:
-            raise Falha("o simulador não informou a porta: %r" % linha)
-        self.porta = int(m.group(1))
+        portas = {}
+        for _ in range(2):
+            linha = p.stdout.readline()
+            m = re.match(r"(PORT|TLSPORT) (\d+)", linha or "")
+            if not m:
+                raise Falha("o simulador não informou as portas: %r" % linha)
+            portas[m.group(1)] = int(m.group(2))
+        self.porta = portas["PORT"]
+        self.porta_tls = portas["TLSPORT"]
 
     def _iniciar_tela(self):
         if self.tela_dada:
@@ -200,7 +212,8 @@ class Caixa:
             "LANG": "C.UTF-8",
             "PATH": self.bin_extra + os.pathsep + os.environ.get("PATH", ""),
             "ONDAVIA_RASTRO": self.arquivo_rastro,
-            "ONDAVIA_API_HOST": "127.0.0.1:%d" % self.porta,
+            "ONDAVIA_API_HOST": "127.0.0.1:%d" % self.porta_tls,
+            "ONDAVIA_CA_FILE": os.path.join(self.ca, "ca.pem"),
             "ONDAVIA_UPDATE_HOST": "127.0.0.1:%d" % self.porta,
             "ONDAVIA_CEP_HOST": "http://127.0.0.1:%d" % self.porta,
             "ONDAVIA_FTP_HOST": "127.0.0.1:1",
