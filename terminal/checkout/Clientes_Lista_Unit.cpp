@@ -226,14 +226,15 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
     Rct_BtCancel = botao(QStringLiteral("CANCELAR"), QStringLiteral("#D3D3D3"),
                          QStringLiteral("Rct_BtCancel"));
     Rct_BtCancel->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #D3D3D3; color: #708090; border: none; border-radius: 6px; }"
+        // The slate grey of the caption darkened to read at 4.5:1 on the light grey.
+        "QPushButton { background: #D3D3D3; color: #4F5B66; border: none; border-radius: 6px; }"
         "QPushButton:hover, QPushButton:pressed { background: #808080; color: white; }"));
     Rct_BtCancel->setMinimumSize(200, 54);
     botoes->addWidget(Rct_BtCancel);
     auto* teclas = new QLabel(
         QStringLiteral("↑ ↓ escolher   Enter vender   Insert cadastrar   Esc cancelar"), Tb_Lista);
     teclas->setAlignment(Qt::AlignCenter);
-    teclas->setStyleSheet(QStringLiteral("color: #607D8B; font-size: 11pt;"));
+    teclas->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
     teclas->setWordWrap(true);
     botoes->addWidget(teclas, 1);
     Rct_BtVender =
@@ -372,7 +373,7 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
             "Enter  próximo    F2  gerar CPF    F3  buscar CEP    F5  salvar    Esc  voltar"),
         Tb_Cad);
     teclasCad->setAlignment(Qt::AlignCenter);
-    teclasCad->setStyleSheet(QStringLiteral("color: #607D8B; font-size: 11pt;"));
+    teclasCad->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
     teclasCad->setWordWrap(true);
     botoesCad->addWidget(teclasCad, 1);
     Rec_Bt_Salvar =
