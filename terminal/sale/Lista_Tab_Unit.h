@@ -44,6 +44,9 @@ public:
     QLabel* Lab_Lista_Vazia = nullptr;
 
     void Venda_Lista_Listar();
+    // The unsent sales again, from the database only, the cloud's rows and the selection
+    // kept: what the upload queue changed shows without asking the cloud account.
+    void Venda_Lista_Locais_Atualizar();
     // The receipt of the row on screen; null (or a row with tag 0) empties the preview.
     void Venda_Lista_Visualizar(const TLista_Linha* linha);
     void Img_Bt_EdtVendaClick();

@@ -14,6 +14,7 @@ QVariant VendasListaModel::data(const QModelIndex& index, int role) const {
     case Qt::UserRole:
         return l->tag;
     case Qt::ToolTipRole:
+        if (!l->falha.isEmpty()) return l->falha;
         return l->tipo == TLista_Tipo::Local ? QStringLiteral("Venda não enviada: clique no "
                                                               "ícone para enviar")
                                              : QVariant();
@@ -121,6 +122,20 @@ void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(QRect(meio.left(), meio.top() + m12.height() + 14, meio.width(), 14),
                 Qt::AlignLeft | Qt::AlignVCenter,
                 m10.elidedText(l->linha3, Qt::ElideRight, meio.width()));
+    if (!l->falha.isEmpty()) {
+        // Why the last upload failed, under the sale, across the row.
+        QFont fb = f10;
+        fb.setBold(true);
+        const QFontMetrics mb(fb);
+        const QRect faixa(meio.left(), r.top() + ALTURA_VENDA - 4, r.right() - 10 - meio.left(),
+                          ALTURA_FALHA);
+        p->setFont(fb);
+        p->setPen(QColor(0x9B, 0x1C, 0x1C));
+        p->drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter,
+                    mb.elidedText(QStringLiteral("⚠ ") + l->falha, Qt::ElideRight, faixa.width()));
+        p->setFont(f10);
+        p->setPen(secundaria);
+    }
 
     const QRect col(r.right() - direita, r.top() + 5, 80, r.height() - 10);
     QFont total = f12;
@@ -142,6 +157,8 @@ QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     const auto* modelo = static_cast<const VendasListaModel*>(index.model());
     const TLista_Linha* l = modelo->Tem(index.row()) ? &modelo->Linha(index.row()) : nullptr;
-    const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO : ALTURA_VENDA;
+    const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO
+                       : l && !l->falha.isEmpty()                ? ALTURA_VENDA + ALTURA_FALHA
+                                                                 : ALTURA_VENDA;
     return QSize(option.rect.width(), altura);
 }

@@ -14,8 +14,8 @@ public:
 };
 
 // A sale row: the status picture, the customer, reference and seller lines, and the
-// total, date and time on the right; red for a sale not yet sent. A courier header: the
-// group picture and "<id> - <NAME>" in bold.
+// total, date and time on the right; red for a sale not yet sent, with a line below when
+// its last upload failed. A courier header: the group picture and "<id> - <NAME>" in bold.
 class VendasListaDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -27,6 +27,7 @@ public:
     static QRect Area_Figura(const QRect& linha);
 
     static constexpr int ALTURA_VENDA = 55;
+    static constexpr int ALTURA_FALHA = 18; // the line of a failed upload, below
     static constexpr int ALTURA_GRUPO = 40;
 };
 
