@@ -81,7 +81,7 @@ def _faixa_de_telas():
 
 class Caixa:
     def __init__(self, nome, *, programa=None, saida=None, tela=None, lento=None,
-                 configuracao=None, log=print):
+                 configuracao=None, ambiente=None, log=print):
         self.nome = nome
         self.programa_origem = programa or os.environ.get(
             "ONDAVIA_PROGRAM_DIR", os.path.join(RAIZ, "build", "bin"))
@@ -89,6 +89,7 @@ class Caixa:
         self.tela_dada = tela or os.environ.get("ONDAVIA_E2E_DISPLAY")
         self.lento = float(lento or os.environ.get("ONDAVIA_E2E_LENTO") or 1.0)
         self.configuracao = configuracao or {}
+        self.ambiente_extra = ambiente or {}  # variables the journey sets for the terminal
         self.log = log
         self.processos = []  # (name, Popen), ended in reverse order
         self.tela = None
@@ -222,6 +223,7 @@ class Caixa:
             "ONDAVIA_VENDOR_URL": "http://127.0.0.1:1/vendor",
             "ONDAVIA_STORE_URL": "http://127.0.0.1:1/store",
         })
+        env.update(self.ambiente_extra)
         return env
 
     def _iniciar_terminal(self):

@@ -24,11 +24,13 @@ from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, igual, perto,  # noqa: E4
 JORNADAS = {}
 
 
-def jornada(funcao=None, *, configuracao=None, prazo=90):
+def jornada(funcao=None, *, configuracao=None, ambiente=None, prazo=90):
     """Registers a journey; `configuracao` is written into confg.ini before the terminal
-    starts ({section: {key: value}}); `prazo` is its ctest time-out in seconds."""
+    starts ({section: {key: value}}); `ambiente` adds variables to the terminal's
+    environment; `prazo` is its ctest time-out in seconds."""
     def registrar_jornada(f):
         f.configuracao = configuracao
+        f.ambiente = ambiente
         f.prazo = prazo
         JORNADAS[f.__name__] = f
         return f
@@ -939,13 +941,59 @@ def envio_falhou(c):
     igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
 
 
+@jornada(ambiente={"ONDAVIA_FILA_ESPERA": "1"}, prazo=240)
+def fila_de_envio(c):
+    """Ten sales concluded with the cloud away: each checkout says so and the sale stays
+    unsent, with the reason under its row of the sales list (F12). Once the cloud is back,
+    no key is pressed: the queue sends them, each once and oldest first, within its
+    back-off (first step 1 s here, so at most 30 s between two tries)."""
+    no_caixa(c)
+    c.sim("/__sim/fail?comando=upload_venda&modo=recusar", "")
+    vendas = []
+    for n in range(10):
+        registrar(c, (ARROZ, FEIJAO)[n % 2])
+        venda = ultima_venda(c)
+        marca = c.marca()
+        concluir_em_dinheiro(c, venda["id"], itens(c)[-1]["prod_geral"])
+        c.espera("mensagem", "Erro ao conectar-se", desde=marca, prazo=15)
+        c.tecla("Return")
+        c.espera_foco("Edt_Prod_Busca")
+        vendas.append(venda)
+    ids = [v["id"] for v in vendas]
+    c.espera_sql("select venda_id from venda_envio", lambda l: {r["venda_id"] for r in l} == set(ids),
+                 prazo=45, descricao="a falha guardada com cada venda")
+    igual(len(c.uploads()), 0, "vendas recebidas com a nuvem fora do ar")
+    c.tecla("F12")
+    c.espera_aba("Tab_Lista")
+    c.sossego()
+    c.foto("lista_com_falhas")
+
+    marca = c.marca()
+    c.sim("/__sim/fail?comando=upload_venda&modo=nenhum", "")
+    volta = time.monotonic()
+    c.espera_sql("select count(*) n from venda where venda_status=1 and id in (%s)"
+                 % ",".join("?" * len(ids)), lambda l: l[0]["n"] == len(ids), tuple(ids),
+                 prazo=45, descricao="as vendas enviadas sem tecla nenhuma")
+    demora = time.monotonic() - volta
+    verifica(demora < 30 + 10, "enviadas %.1f s depois da volta da nuvem", demora)
+    igual([u["numero_venda"] for u in c.uploads()], [v["venda_cod"] for v in vendas],
+          "recebidas uma vez cada, da mais antiga à mais nova")
+    c.sossego()
+    verifica(not c.desde(marca, "tecla"), "tecla registrada sem o operador: %s", c.desde(marca, "tecla"))
+    igual(c.mensagens(marca), [], "caixas mostradas pelo envio em segundo plano")
+    igual(c.sql("select count(*) n from venda_envio")[0]["n"], 0, "falhas esquecidas")
+    igual(c.aba(), "Tab_Lista", "aba depois do envio")
+    c.foto("lista_enviadas")
+
+
 # ---- running ---------------------------------------------------------------------------
 
 def rodar(nome, **opcoes):
     funcao = JORNADAS[nome]
     inicio = time.monotonic()
     try:
-        with Caixa(nome, configuracao=funcao.configuracao, **opcoes) as c:
+        with Caixa(nome, configuracao=funcao.configuracao, ambiente=funcao.ambiente,
+                   **opcoes) as c:
             funcao(c)
     except Exception:
         print("FALHOU %s (%.1f s)" % (nome, time.monotonic() - inicio))
