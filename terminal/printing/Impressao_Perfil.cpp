@@ -79,7 +79,9 @@ bool Impressora_Portas(const QString& tipo, QStringList& portas, QString& rotulo
 }
 
 bool Impressora_Compoe(const QString& tipo) {
-    return tipo == Impressora::Matricial || tipo == Impressora::Bloco_Notas ||
+    // The office printer gets the receipt and the report too: the print library lays
+    // them out on the default printer.
+    return tipo == Impressora::Deskjet || tipo == Impressora::Matricial || tipo == Impressora::Bloco_Notas ||
            tipo == Impressora::Termica || tipo == Impressora::Epson_LX300 ||
            tipo == Impressora::Sweda_SI300S || tipo == Impressora::Bematech_MP4000 ||
            tipo == Impressora::Epson_TMT20 || tipo == Impressora::Bematech_MP2500;
