@@ -774,7 +774,9 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
                              v.Entregador_ID, cheque, DSet_Cartao, QDate::currentDate());
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
-        MessageBox::ShowMessage(e.message());
+        MessageBox::ShowMessage(
+            QString::fromUtf8("A venda não foi concluída e continua aberta.\n\n") +
+            Mensagem_Erro(e));
         return false;
     }
     try {

@@ -2,6 +2,9 @@
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Settings.h"
 
+#include "sale/Login_Tab_Unit.h"
+
+#include "support/Balcao.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +286,24 @@ TEST_F(SettingsTest, TheUsersKeysNeverGoToASectionWithoutAName) {
     EXPECT_EQ(r.Vendedor_Nome_Old, "Carla");
     file.Gravar_Dt_Sinc_Update(QString(), QDateTime::currentDateTime());
     EXPECT_FALSE(IniFile(file.fileName()).ValueExists(QString(), "dt_sinc_update"));
+}
+
+TEST(SettingsJanela, TheFirstSaveAfterASignInKeepsTheUsersSection) {
+    // Signed in: the login box is empty again. The checkout remembers the seller and
+    // saves the settings, as every concluded sale does.
+    Balcao b;
+    ASSERT_TRUE(b.w().Login().Email_Texto().isEmpty());
+    b.w().Config.Vendedor_Nome_Old = QStringLiteral("Ana");
+    b.w().IniFile_Salva();
+    const IniFile ini(SettingsFile(b.dir.path()).fileName());
+    EXPECT_FALSE(ini.SectionExists(QString()));
+    EXPECT_EQ(ini.ReadString(Balcao::EMAIL, "Vendedor_Nome_Old", ""), "Ana");
+    EXPECT_EQ(ini.ReadString(Balcao::EMAIL, "Usuario_Password", ""),
+              MD5(QString::fromLatin1(Balcao::SENHA) + Balcao::EMAIL));
+    // And the next read finds it there.
+    b.w().Config.Vendedor_Nome_Old.clear();
+    b.w().IniFile_Read();
+    EXPECT_EQ(b.w().Config.Vendedor_Nome_Old, "Ana");
 }
 
 TEST_F(SettingsTest, AFileItsOwnerMadeReadOnlyIsRespectedEvenByRoot) {
