@@ -72,9 +72,11 @@ bool openInTextEditor(const QString& file) {
                nullptr, L"open", L"notepad.exe",
                reinterpret_cast<const wchar_t*>(nativo.utf16()), nullptr, SW_SHOWNORMAL)) > 32;
 #else
-    static const char* const editores[] = {"gnome-text-editor", "gedit", "mousepad", "kate",
-                                           "kwrite", "pluma", "xed", "featherpad", "leafpad",
-                                           "geany", "xdg-open"};
+    // The desktop's own choice first, as the shell's "open" is on Windows; without it,
+    // the first of the desktops' text editors that is installed.
+    static const char* const editores[] = {"xdg-open", "gnome-text-editor", "gedit", "mousepad",
+                                           "kate",     "kwrite",            "pluma", "xed",
+                                           "featherpad", "leafpad",         "geany"};
     for (const char* nome : editores) {
         const QString programa = QStandardPaths::findExecutable(QString::fromLatin1(nome));
         if (!programa.isEmpty()) return QProcess::startDetached(programa, {file});

@@ -18,17 +18,21 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, igual, perto,  # noqa: E402
-                   verifica)
+from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, Pulada, igual,  # noqa: E402
+                   perto, verifica)
 
 JORNADAS = {}
 
 
-def jornada(funcao=None, *, configuracao=None, prazo=90):
+def jornada(funcao=None, *, configuracao=None, ambiente=None, disco_empresa=None, prazo=90):
     """Registers a journey; `configuracao` is written into confg.ini before the terminal
-    starts ({section: {key: value}}); `prazo` is its ctest time-out in seconds."""
+    starts ({section: {key: value}}); `ambiente` adds variables to the terminal's;
+    `disco_empresa` puts the company folder on a small disk of that size; `prazo` is its
+    ctest time-out in seconds."""
     def registrar_jornada(f):
         f.configuracao = configuracao
+        f.ambiente = ambiente
+        f.disco_empresa = disco_empresa
         f.prazo = prazo
         JORNADAS[f.__name__] = f
         return f
@@ -43,6 +47,8 @@ QUEIJO_ETIQUETA = "2000021012508"  # Queijo Mussarela (2000021), price 10,12508
 MARIA_CPF = "12345678909"  # credit granted, 100,00 remaining
 
 SAIR = "Deseja Finalizar o Sistema?"
+
+PULADAS = 77  # exit code of a run whose journeys were all skipped
 
 
 # ---- steps shared by the journeys ---------------------------------------------------
@@ -811,14 +817,71 @@ def envio_falhou(c):
     igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
 
 
+@jornada(configuracao={"conf": {"imprimir_venda": 1},
+                       "IMPRESSAO": {"impress_nome001": "Mini-Impressora Térmica",
+                                     "impress_porta001": "Imprimir"}},
+         ambiente={"PRINTER": "Ondavia_Sem_Impressora"})
+def impressao_falhou(c):
+    """A receipt the print library could not print (CUPS knows no default printer): the
+    message says why and what to do, Enter closes it, the sale stays concluded and sent,
+    and the next scan goes into the entry."""
+    no_caixa(c)
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    marca = c.marca()
+    concluir_em_dinheiro(c, venda["id"], itens(c)[0]["prod_geral"])
+    c.espera("pergunta", "Deseja Imprimir o Cupom", desde=marca, prazo=15)
+    c.tecla("Return")
+    mensagem = c.espera("mensagem", "A impressão não foi feita", desde=marca, prazo=20)[2]
+    verifica("Nenhuma impressora padrão instalada." in mensagem and "F12" in mensagem,
+             "a mensagem não diz por que nem o que fazer: %r", mensagem)
+    c.foto("impressao_falhou")
+    c.tecla("Return")
+    c.espera_foco("Edt_Prod_Busca")
+    espera_upload(c, venda["venda_cod"])
+    registrar(c, FEIJAO)
+    igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
+
+
+@jornada(disco_empresa="16m")
+def disco_cheio(c):
+    """The company's disk full: the scan opens no sale and says so; nothing is kept
+    under no sale; once there is room the same scan rings the item up as usual and the
+    sale concludes."""
+    no_caixa(c)
+    c.encher_disco()
+    marca = c.marca()
+    c.escanear(ARROZ)
+    mensagem = c.espera("mensagem", "A venda não foi aberta", desde=marca, prazo=15)[2]
+    verifica("disco está cheio" in mensagem, "a mensagem não diz por quê: %r", mensagem)
+    c.foto("disco_cheio")
+    c.tecla("Return")
+    c.espera_foco("Edt_Prod_Busca")
+    c.sossego()
+    igual(c.sql("select count(*) n from venda")[0]["n"], 0, "vendas com o disco cheio")
+    igual(c.sql("select count(*) n from venda_produtos")[0]["n"], 0, "itens com o disco cheio")
+
+    c.liberar_disco()
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    igual([(i["venda_cod"], i["prod_cbarra"]) for i in itens(c)], [(venda["venda_cod"], ARROZ)],
+          "item na venda aberta")
+    concluir_em_dinheiro(c, venda["id"], itens(c)[0]["prod_geral"])
+    c.espera_foco("Edt_Prod_Busca")
+
+
 # ---- running ---------------------------------------------------------------------------
 
 def rodar(nome, **opcoes):
     funcao = JORNADAS[nome]
     inicio = time.monotonic()
     try:
-        with Caixa(nome, configuracao=funcao.configuracao, **opcoes) as c:
+        with Caixa(nome, configuracao=funcao.configuracao, ambiente=funcao.ambiente,
+                   disco_empresa=funcao.disco_empresa, **opcoes) as c:
             funcao(c)
+    except Pulada as e:
+        print("pulada %s: %s" % (nome, e))
+        return None
     except Exception:
         print("FALHOU %s (%.1f s)" % (nome, time.monotonic() - inicio))
         traceback.print_exc()
@@ -849,7 +912,10 @@ def main():
     resultados = [rodar(n, tela=args.display, lento=args.lento, programa=args.bin,
                         saida=os.path.join(args.saida, n) if args.saida else None)
                   for n in nomes]
-    return 0 if all(resultados) else 1
+    if any(r is False for r in resultados):
+        return 1
+    # Every journey asked for was skipped: ctest counts it so (SKIP_RETURN_CODE).
+    return PULADAS if resultados and all(r is None for r in resultados) else 0
 
 
 if __name__ == "__main__":
