@@ -817,57 +817,10 @@ def envio_falhou(c):
     igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
 
 
-@jornada(configuracao={"conf": {"imprimir_venda": 1},
-                       "IMPRESSAO": {"impress_nome001": "Mini-Impressora Térmica",
-                                     "impress_porta001": "Imprimir"}},
-         ambiente={"PRINTER": "Ondavia_Sem_Impressora"})
-def impressao_falhou(c):
-    """A receipt the print library could not print (CUPS knows no default printer): the
-    message says why and what to do, Enter closes it, the sale stays concluded and sent,
-    and the next scan goes into the entry."""
-    no_caixa(c)
-    registrar(c, ARROZ)
-    venda = ultima_venda(c)
-    marca = c.marca()
-    concluir_em_dinheiro(c, venda["id"], itens(c)[0]["prod_geral"])
-    c.espera("pergunta", "Deseja Imprimir o Cupom", desde=marca, prazo=15)
-    c.tecla("Return")
-    mensagem = c.espera("mensagem", "A impressão não foi feita", desde=marca, prazo=20)[2]
-    verifica("Nenhuma impressora padrão instalada." in mensagem and "F12" in mensagem,
-             "a mensagem não diz por que nem o que fazer: %r", mensagem)
-    c.foto("impressao_falhou")
-    c.tecla("Return")
-    c.espera_foco("Edt_Prod_Busca")
-    espera_upload(c, venda["venda_cod"])
-    registrar(c, FEIJAO)
-    igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
+# Journeys of failures the operator must see, in a module of their own.
+import jornadas_falhas  # noqa: E402
 
-
-@jornada(disco_empresa="16m")
-def disco_cheio(c):
-    """The company's disk full: the scan opens no sale and says so; nothing is kept
-    under no sale; once there is room the same scan rings the item up as usual and the
-    sale concludes."""
-    no_caixa(c)
-    c.encher_disco()
-    marca = c.marca()
-    c.escanear(ARROZ)
-    mensagem = c.espera("mensagem", "A venda não foi aberta", desde=marca, prazo=15)[2]
-    verifica("disco está cheio" in mensagem, "a mensagem não diz por quê: %r", mensagem)
-    c.foto("disco_cheio")
-    c.tecla("Return")
-    c.espera_foco("Edt_Prod_Busca")
-    c.sossego()
-    igual(c.sql("select count(*) n from venda")[0]["n"], 0, "vendas com o disco cheio")
-    igual(c.sql("select count(*) n from venda_produtos")[0]["n"], 0, "itens com o disco cheio")
-
-    c.liberar_disco()
-    registrar(c, ARROZ)
-    venda = ultima_venda(c)
-    igual([(i["venda_cod"], i["prod_cbarra"]) for i in itens(c)], [(venda["venda_cod"], ARROZ)],
-          "item na venda aberta")
-    concluir_em_dinheiro(c, venda["id"], itens(c)[0]["prod_geral"])
-    c.espera_foco("Edt_Prod_Busca")
+jornadas_falhas.registrar(sys.modules[__name__])
 
 
 # ---- running ---------------------------------------------------------------------------
