@@ -5,7 +5,7 @@
 // fills up under the sale screen: the sale stays whole and the operator is told.
 
 #include "checkout/Finalizacao_Core.h"
-#include "checkout/Finalizacao_Unit.h"
+#include "checkout/Finalizacao_Teste.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
@@ -20,14 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <iostream>
 
@@ -232,14 +230,10 @@ protected:
     // F3, then F3 again in the checkout; true when the checkout closed.
     bool concluir() {
         bool fechou = false;
-        QTimer::singleShot(0, [&] {
-            auto* f = dynamic_cast<TFinalizacao*>(QApplication::activeModalWidget());
-            if (!f) return;
-            QTest::keyClick(f->Edt_PG_Dinheiro, Qt::Key_F3);
-            fechou = !f->isVisible();
-            if (!fechou) QTest::keyClick(f->Edt_PG_Dinheiro, Qt::Key_Escape);
+        checkout_teste::checkout(b, [&](TFinalizacao& f) {
+            QTest::keyClick(f.Lbx_PG_Formas->Edt_PG_Dinheiro, Qt::Key_F3);
+            fechou = !f.isVisible();
         });
-        b.teclar(Qt::Key_F3);
         return fechou;
     }
     QString ultimaMensagem() const {
