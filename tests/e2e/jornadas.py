@@ -554,8 +554,7 @@ def venda_pix(c):
 def venda_a_prazo(c):
     """Credit with a plan for a customer: F11 from the payment field opens the customer
     search, the CPF and Enter twice choose Maria, F3 asks for the plan with the focus on
-    the plan list, Down chooses one, F3 returns to the customer page, F3 saves
-   ."""
+    the plan list, Down chooses one, F3 returns to the customer page, F3 saves."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
