@@ -273,8 +273,7 @@ def quantidade_e_etiqueta(c):
 @jornada
 def quantidade_e_preco_absurdos(c):
     """A quantity beyond 99.999 or a price with more decimals than the mask gets a
-    message and stays in its box; closing the message by Enter enters nothing
-   ."""
+    message and stays in its box; closing the message by Enter enters nothing."""
     no_caixa(c)
     arroz = produto(c, ARROZ)
     c.escanear(ARROZ)
@@ -300,8 +299,7 @@ def quantidade_e_preco_absurdos(c):
 def lista_de_produtos(c):
     """The product list: a name that several products share opens it, Enter searches and
     Enter chooses; F11 opens it too. After the choice the product is in the entry and
-    the focus in the quantity box, so that the quantity typed next is the item's
-   ."""
+    the focus in the quantity box, so that the quantity typed next is the item's."""
     no_caixa(c)
     # Two of each: below the promotion of "Café Torrado", which starts at three.
     for abrir, quantidade in (("nome", 2), ("F11", 2)):
@@ -560,8 +558,7 @@ def venda_pix(c):
 def venda_a_prazo(c):
     """Credit with a plan for a customer: F11 from the payment field opens the customer
     search, the CPF and Enter twice choose Maria, F3 asks for the plan with the focus on
-    the plan list, Down chooses one, F3 returns to the customer page, F3 saves
-   ."""
+    the plan list, Down chooses one, F3 returns to the customer page, F3 saves."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
