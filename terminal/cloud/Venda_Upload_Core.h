@@ -26,7 +26,13 @@ struct TUpload_Resultado {
     QString Resposta;     // the reply text as received
     QString Arquivo;      // the reply file; empty when it could not be written
     QString Recusa;       // why the reply's statements were refused; empty when none was
+    QString Venda_COD;    // the sale's code, as sent
 };
+
+// The message for the operator when the account did not take the sale (no "Status:OK"):
+// which sale, what the account said ("Status:ERRO" and its reason, a web page instead of
+// the confirmation, or a reply without it), and what to do.
+QString Venda_Upload_Recusa_Mensagem(const TUpload_Resultado& r);
 
 // The request fields, in order (the common ones among them), ending with the 23 customer
 // fields: those of the sale's customer, or the company's for a sale without one. Dates

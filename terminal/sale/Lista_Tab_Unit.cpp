@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,7 +98,8 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     Lbx_Vendas_Lista = new QListView(this);
     Lbx_Vendas_Lista->setObjectName(QStringLiteral("Lbx_Vendas_Lista"));
     Lbx_Vendas_Lista->setModel(m_modelo);
-    Lbx_Vendas_Lista->setItemDelegate(new VendasListaDelegate(Lbx_Vendas_Lista));
+    m_delegate = new VendasListaDelegate(Lbx_Vendas_Lista);
+    Lbx_Vendas_Lista->setItemDelegate(m_delegate);
     Lbx_Vendas_Lista->setUniformItemSizes(false);
     Lbx_Vendas_Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lbx_Vendas_Lista->setCursor(Qt::PointingHandCursor);
@@ -107,6 +109,20 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     connect(Lbx_Vendas_Lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Linha_Atual_Mudou(); });
     corpo->addWidget(Lbx_Vendas_Lista, 3);
+    // Wide enough, at the narrowest, for a row's total, date and time beside its picture.
+    Lbx_Vendas_Lista->setMinimumWidth(300);
+    auto figura = [this](const char* nome, int tipo) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(nome));
+        l->setPixmap(Figura_Venda(tipo, 30));
+        l->hide();
+        return l;
+    };
+    Img_BtLoad0 = figura("Img_BtLoad0", 0);
+    Img_BtLoad1 = figura("Img_BtLoad1", 1);
+    Img_BtLoad2 = figura("Img_BtLoad2", 2);
+    Img_Entrg_Grupo = figura("Img_Entrg_Grupo", -1);
+    m_delegate->Figuras = {Img_BtLoad0, Img_BtLoad1, Img_BtLoad2, Img_Entrg_Grupo};
 
     auto* direita = new QVBoxLayout;
     direita->setSpacing(10);
@@ -252,8 +268,16 @@ void TLista_Tab::Criar_Visualizacao(QWidget* pai) {
     Lbx_Vendas_ListCup->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Lbx_Vendas_ListCup->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lbx_Vendas_ListCup->setFont(Fonte_Courier(14, false));
-    Lbx_Vendas_ListCup->setContentsMargins(25, 0, 0, 0);
-    lc->addWidget(Lbx_Vendas_ListCup);
+    // The lines stand 25 in from the card's left edge, under its title.
+    Lbx_Vendas_ListCup->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; } QListWidget::item { padding: 0px; }"));
+    // The view draws an item's text a focus frame's margin in from the item's edge.
+    const int margem = Lbx_Vendas_ListCup->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                nullptr, Lbx_Vendas_ListCup) + 1;
+    auto* recuo = new QHBoxLayout;
+    recuo->setContentsMargins(std::max(0, 25 - margem), 0, 0, 0);
+    recuo->addWidget(Lbx_Vendas_ListCup);
+    lc->addLayout(recuo);
     l->addWidget(Lyt_Cupom2);
     Lab_Lista_Vazia = new QLabel(QStringLiteral("Selecione uma venda para ver o cupom."), conteudo);
     Lab_Lista_Vazia->setObjectName(QStringLiteral("Lab_Lista_Vazia"));
@@ -287,39 +311,56 @@ void TLista_Tab::Reiniciar() {
 
 void TLista_Tab::Venda_Lista_Listar() {
     TDModule& dm = m_principal.DModule();
-    m_listando = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{m_listando};
+    {
+        m_listando = true;
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_listando};
 
-    const QString texto = Edt_Venda_Busca->currentText();
-    Edt_Venda_Busca->clear();
-    Edt_Venda_Busca->addItems(Venda_Lista_Funcionarios(dm.FDConnection1));
-    Edt_Venda_Busca->setCurrentIndex(-1);
-    Edt_Venda_Busca->setEditText(texto);
+        const QString texto = Edt_Venda_Busca->currentText();
+        Edt_Venda_Busca->clear();
+        Edt_Venda_Busca->addItems(Venda_Lista_Funcionarios(dm.FDConnection1));
+        Edt_Venda_Busca->setCurrentIndex(-1);
+        Edt_Venda_Busca->setEditText(texto);
 
-    Lyt_Cupom2->hide();
-    Lbx_Vendas_ListCup->clear();
-    Lab_Lista_Vazia->show();
+        Lyt_Cupom2->hide();
+        Lbx_Vendas_ListCup->clear();
+        Lab_Lista_Vazia->show();
 
-    const QDate dia = Dt_Venda_Busca->date();
-    QList<TLista_Linha> linhas =
-        Venda_Lista_Locais(dm.FDConnection1, dia, m_principal.Config.conf_Mask_Decimal);
-    try {
-        Venda_Lista_WebAPI(m_principal.Config, m_principal.WebAPI_URL, texto, dia, linhas);
-        m_principal.ConexaoWeb = true;
-    } catch (const WebAPIError&) {
-        // Off-line: the local rows, and the cloud rows read before the failure, stay.
-        m_principal.ConexaoWeb = false;
+        const QDate dia = Dt_Venda_Busca->date();
+        QList<TLista_Linha> linhas =
+            Venda_Lista_Locais(dm.FDConnection1, dia, m_principal.Config.conf_Mask_Decimal);
+        try {
+            Venda_Lista_WebAPI(m_principal.Config, m_principal.WebAPI_URL, texto, dia, linhas);
+            m_principal.ConexaoWeb = true;
+        } catch (const WebAPIError&) {
+            // Off-line: the local rows, and the cloud rows read before the failure, stay.
+            m_principal.ConexaoWeb = false;
+        }
+        m_modelo->Definir(std::move(linhas));
+        if (m_modelo->rowCount() > 0) Selecionar(0);
     }
-    m_modelo->Definir(std::move(linhas));
-    if (m_modelo->rowCount() > 0) Selecionar(0);
+    // The row the list selected is the one on screen, and the badge counts what the
+    // list now shows as not sent.
+    Venda_Lista_Visualizar(Selecionada());
+    m_principal.Venda_Alert();
 }
 
 void TLista_Tab::Linha_Atual_Mudou() {
-    if (m_listando) return;
+    // A click previews on its release (Lbx_Vendas_ListaItemClick), once.
+    if (m_listando || m_clicando) return;
     Venda_Lista_Visualizar(Selecionada());
+}
+
+void TLista_Tab::Lbx_Vendas_ListaItemClick() {
+    Venda_Lista_Visualizar(Selecionada());
+}
+
+bool TLista_Tab::Edt_Venda_BuscaKeyUp(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    Venda_Lista_Listar();
+    return true;
 }
 
 void TLista_Tab::Venda_Lista_Visualizar(const TLista_Linha* linha) {
@@ -420,11 +461,15 @@ void TLista_Tab::Rct_Bt_EntregadorClick() {
 }
 
 void TLista_Tab::Rct_Bt_PrintVendaClick() {
+    const TLista_Linha* l = Selecionada();
+    if (!l) {
+        MessageBox::ShowMessage(SELECIONE);
+        return;
+    }
+    const TLista_Selecao selecao{l->tag, l->detalhe};
     const std::optional<int> escolha = TPrint_Options::Escolher(
         m_print_options, m_principal.DModule().Sistema_DirName, window());
     if (!escolha) return;
-    TLista_Selecao selecao;
-    if (const TLista_Linha* l = Selecionada()) selecao = {l->tag, l->detalhe};
     Imprime_Escolha(*escolha, m_principal.DModule(), m_principal.Config, m_principal.ConexaoWeb,
                     selecao, Dt_Venda_Busca->date(), Impressao_Nuvem());
 }
@@ -440,8 +485,11 @@ void TLista_Tab::Venda_Lista_UpLoadBt() {
         return;
     }
     const TUpload_Resultado r = Venda_Lista_UpLoad(m_principal, l->tag);
-    if (r.Enviada) Venda_Lista_Listar();
-    // The reply page, where the operator reads what the account said.
+    if (r.Enviada)
+        Venda_Lista_Listar();
+    else
+        MessageBox::ShowMessage(Venda_Upload_Recusa_Mensagem(r));
+    // The reply page, where the operator reads the whole of what the account said.
     m_principal.Mostrar_Aba(m_principal.Tab_WebBrozer);
 }
 
@@ -472,25 +520,27 @@ bool TLista_Tab::FormKeyUp(int key) {
 
 bool TLista_Tab::eventFilter(QObject* watched, QEvent* event) {
     if (Edt_Venda_Busca && watched == Edt_Venda_Busca->lineEdit() &&
-        event->type() == QEvent::KeyRelease) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Venda_Lista_Listar();
-            return true;
-        }
-    }
-    if (Lbx_Vendas_Lista && watched == Lbx_Vendas_Lista->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
-        // A click on the picture of a sale not yet sent uploads it.
+        event->type() == QEvent::KeyRelease &&
+        Edt_Venda_BuscaKeyUp(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    if (Lbx_Vendas_Lista && watched == Lbx_Vendas_Lista->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) m_clicando = true;
+        if (event->type() != QEvent::MouseButtonRelease || !m_clicando)
+            return QWidget::eventFilter(watched, event);
+        m_clicando = false;
+        // A click on the picture of a sale not yet sent uploads it; anywhere else on a
+        // row it shows the row's receipt.
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QModelIndex i = Lbx_Vendas_Lista->indexAt(pos);
         const TLista_Linha* l =
             i.isValid() && m_modelo->Tem(i.row()) ? &m_modelo->Linha(i.row()) : nullptr;
         if (l && l->tipo == TLista_Tipo::Local &&
-            VendasListaDelegate::Area_Figura(Lbx_Vendas_Lista->visualRect(i)).contains(pos)) {
+            VendasListaDelegate::Geometria(Lbx_Vendas_Lista->visualRect(i), Lbx_Vendas_Lista->font(), *l)
+                .figura.contains(pos)) {
             Venda_Lista_UpLoadBt();
             return true;
         }
+        if (l) Lbx_Vendas_ListaItemClick();
     }
     return QWidget::eventFilter(watched, event);
 }

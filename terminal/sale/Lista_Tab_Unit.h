@@ -18,6 +18,7 @@ class QPushButton;
 class QScrollArea;
 class TPrincipal;
 class TPrint_Options;
+class VendasListaDelegate;
 class VendasListaModel;
 
 // The sales-list tab: the day's sales of this terminal not yet sent, in red, then those
@@ -42,10 +43,22 @@ public:
     QListWidget* Lbx_Vendas_ListCup = nullptr;
     QPushButton* Circ_Cupom_Print = nullptr; // prints the receipt shown
     QLabel* Lab_Lista_Vazia = nullptr;
+    // Hidden pictures whose images the rows copy: a sale not sent, sent, sent and billed
+    // (kinds 0, 1, 2), and the courier group.
+    QLabel* Img_BtLoad0 = nullptr;
+    QLabel* Img_BtLoad1 = nullptr;
+    QLabel* Img_BtLoad2 = nullptr;
+    QLabel* Img_Entrg_Grupo = nullptr;
 
+    // Rebuilds the list, selects its first row and shows that row's receipt; the
+    // unsent-sales badge is counted again.
     void Venda_Lista_Listar();
     // The receipt of the row on screen; null (or a row with tag 0) empties the preview.
     void Venda_Lista_Visualizar(const TLista_Linha* linha);
+    // A click on a row, the selected one included: its receipt, composed again.
+    void Lbx_Vendas_ListaItemClick();
+    // A key released in the search text: Enter rebuilds the list. True when it did.
+    bool Edt_Venda_BuscaKeyUp(int key);
     void Img_Bt_EdtVendaClick();
     void Rct_Bt_DelVendaClick();
     void Rct_Bt_EntregadorClick();
@@ -83,6 +96,8 @@ private:
 
     TPrincipal& m_principal;
     VendasListaModel* m_modelo = nullptr;
+    VendasListaDelegate* m_delegate = nullptr;
     std::unique_ptr<TPrint_Options> m_print_options;
     bool m_listando = false;
+    bool m_clicando = false; // a mouse button is down on the list: its release previews
 };
