@@ -131,7 +131,7 @@ void TDesconto::Calc_Desconto() {
 void TDesconto::Calc_Novo_Total() {
     Pintar(false);
     const double B = Base();
-    const double N = StringToFloat(Edt_Novo_Total->text());
+    const double N = Desconto_Total_Lido(Edt_Novo_Total->text());
     Edt_Desconto->setText(FormatFloat(MASCARA, Desconto_Do_Total(B, N, Percentual())));
     if (Desconto_Alem_Limite(B, N, m_principal.Config.conf_Desc_Limit)) Pintar(true);
 }

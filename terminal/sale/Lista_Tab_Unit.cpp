@@ -101,6 +101,8 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     m_delegate = new VendasListaDelegate(Lbx_Vendas_Lista);
     Lbx_Vendas_Lista->setItemDelegate(m_delegate);
     Lbx_Vendas_Lista->setUniformItemSizes(false);
+    Lbx_Vendas_Lista->setResizeMode(QListView::Adjust);
+    Lbx_Vendas_Lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Lbx_Vendas_Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lbx_Vendas_Lista->setCursor(Qt::PointingHandCursor);
     Lbx_Vendas_Lista->setStyleSheet(

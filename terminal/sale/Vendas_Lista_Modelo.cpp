@@ -176,10 +176,11 @@ void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->restore();
 }
 
-QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
+QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto* modelo = static_cast<const VendasListaModel*>(index.model());
     const TLista_Linha* l = modelo->Tem(index.row()) ? &modelo->Linha(index.row()) : nullptr;
     const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO : ALTURA_VENDA;
-    return QSize(option.rect.width(), altura);
+    // No width of its own: the list gives every row its whole width, whatever it is now,
+    // so a window made narrower never leaves a row's right column out of view.
+    return QSize(0, altura);
 }

@@ -1,6 +1,7 @@
 // The discount windows of the sale screen and the supervisor's permission.
 
 #include "foundation/MessageBox.h"
+#include "foundation/QueloUtil_Unit.h"
 #include "sale/Desconto_Core.h"
 #include "sale/Desconto_Unit.h"
 #include "sale/Principal_Unit.h"
@@ -277,6 +278,9 @@ TEST(Desconto, ADiscountLargerThanWhatItLowersIsRefused) {
             digitar(j.Edt_Desconto, QString::fromLatin1(c.texto));
             QTest::keyClick(j.Edt_Desconto, Qt::Key_Return);
             QTest::keyClick(j.Edt_Novo_Total, Qt::Key_Return);
+            // The new total's own Enter keeps the discount as typed, sign and all.
+            EXPECT_EQ(StringToFloat(j.Edt_Desconto->text()),
+                      StringToFloat(QString::fromLatin1(c.texto)));
             QTest::keyClick(j.Rct_BtVender, Qt::Key_Return);
             // Refused: the window stays, on the discount box, for another figure.
             EXPECT_EQ(j.isVisible(), !c.mensagem.isEmpty());

@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -343,15 +344,27 @@ TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
         }
     }
 
-    // On the tab of a narrow window the list keeps room for them beside the picture.
-    b->w().resize(800, 600);
+    // On the tab of a window made narrow after it was wide, the rows follow the list's
+    // width, which keeps room for them beside the picture.
+    b->w().resize(1600, 900);
     abrir();
     QListView* lista = l().Lbx_Vendas_Lista;
-    const QRect r = lista->visualRect(lista->model()->index(0, 0));
-    const auto a = VendasListaDelegate::Geometria(r, lista->font(), l().Modelo().Linha(0));
-    EXPECT_TRUE(lista->viewport()->rect().contains(a.total)) << lista->viewport()->width();
-    EXPECT_TRUE(lista->viewport()->rect().contains(a.hora));
-    EXPECT_FALSE(a.figura.isEmpty());
+    for (const QSize tamanho : {QSize(800, 600), QSize(1600, 900)}) {
+        SCOPED_TRACE(tamanho.width());
+        b->w().resize(tamanho);
+        QApplication::processEvents();
+        QTest::qWait(50);
+        for (int row = 0; row < lista->model()->rowCount(); ++row) {
+            const QRect r = lista->visualRect(lista->model()->index(row, 0));
+            EXPECT_LE(r.right(), lista->viewport()->width() - 1) << row;
+            const auto a = VendasListaDelegate::Geometria(r, lista->font(), l().Modelo().Linha(row));
+            if (l().Modelo().Linha(row).tipo == TLista_Tipo::Entregador) continue;
+            EXPECT_TRUE(lista->viewport()->rect().contains(a.total)) << row;
+            EXPECT_TRUE(lista->viewport()->rect().contains(a.hora)) << row;
+            EXPECT_FALSE(a.figura.isEmpty()) << row;
+        }
+        EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(ListaTab, RowsCopyTheHiddenPicturesOfTheirKind) {
