@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace {
 
@@ -142,12 +145,17 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
                               QStringLiteral("Imprimir [F7]"), QStringLiteral("#45A3CE"), this);
     Rct_Bt_UpLoad = botao(QStringLiteral("Rct_Bt_UpLoad"), QStringLiteral("Enviar [F8]"),
                           QStringLiteral("#2E9E4F"), this);
-    auto* botoes = new QHBoxLayout;
-    botoes->setSpacing(8);
+    // The buttons take the preview's width, in one row when their captions fit, else in
+    // more: a narrow screen shows them all, and they never widen the tab.
+    m_botoes = new QGridLayout;
+    m_botoes->setHorizontalSpacing(8);
+    m_botoes->setVerticalSpacing(8);
     for (QPushButton* b :
          {Rct_Bt_EdtVenda, Rct_Bt_DelVenda, Rct_Bt_Entregador, Rct_Bt_PrintVenda, Rct_Bt_UpLoad})
-        botoes->addWidget(b);
-    direita->addLayout(botoes);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    direita->addLayout(m_botoes);
+    VertScrollBox1->installEventFilter(this);
+    Arrumar_Botoes();
 
     connect(Bt_Vendas_List, &QPushButton::clicked, this, [this] { Venda_Lista_Listar(); });
     connect(Rct_Bt_EdtVenda, &QPushButton::clicked, this, [this] { Img_Bt_EdtVendaClick(); });
@@ -404,6 +412,46 @@ void TLista_Tab::Venda_Lista_Visualizar(const TLista_Linha* linha) {
         Lab_Lista_Vazia->hide();
     }
     Lbx_Vendas_ListCup->setUpdatesEnabled(true);
+    Arrumar_Botoes();
+}
+
+void TLista_Tab::Arrumar_Botoes() {
+    const QList<QPushButton*> todos = {Rct_Bt_EdtVenda, Rct_Bt_DelVenda, Rct_Bt_Entregador,
+                                       Rct_Bt_PrintVenda, Rct_Bt_UpLoad};
+    QList<QPushButton*> visiveis;
+    for (QPushButton* b : todos)
+        if (!b->isHidden()) visiveis << b;
+    const int largura = VertScrollBox1->width();
+    const int espaco = m_botoes->horizontalSpacing();
+    // The most buttons a row holds with every caption whole.
+    auto cabem = [&](int colunas) {
+        for (int i = 0; i < visiveis.size(); i += colunas) {
+            int linha = 0;
+            for (int j = i; j < std::min<int>(i + colunas, visiveis.size()); ++j)
+                linha += visiveis[j]->sizeHint().width() + (j > i ? espaco : 0);
+            if (linha > largura) return false;
+        }
+        return true;
+    };
+    int colunas = std::max<int>(1, visiveis.size());
+    while (colunas > 1 && !cabem(colunas))
+        --colunas;
+    // Rows of equal length: five buttons in two rows go three and two.
+    const int linhas = (int(visiveis.size()) + colunas - 1) / std::max(1, colunas);
+    if (linhas > 0) colunas = (int(visiveis.size()) + linhas - 1) / linhas;
+    const QString arranjo = QStringLiteral("%1/%2").arg(colunas).arg(
+        std::accumulate(visiveis.begin(), visiveis.end(), QString(),
+                        [](QString a, QPushButton* b) { return a + b->objectName(); }));
+    if (arranjo == m_arranjo) return;
+    m_arranjo = arranjo;
+    for (QPushButton* b : todos)
+        m_botoes->removeWidget(b);
+    for (int i = 0; i < visiveis.size(); ++i)
+        m_botoes->addWidget(visiveis[i], i / colunas, i % colunas);
+    // The hidden ones wait in a row of their own, which takes no room.
+    int k = 0;
+    for (QPushButton* b : todos)
+        if (b->isHidden()) m_botoes->addWidget(b, linhas, k++);
 }
 
 void TLista_Tab::Img_Bt_EdtVendaClick() {
@@ -521,6 +569,7 @@ bool TLista_Tab::FormKeyUp(int key) {
 }
 
 bool TLista_Tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VertScrollBox1 && event->type() == QEvent::Resize) Arrumar_Botoes();
     if (Edt_Venda_Busca && watched == Edt_Venda_Busca->lineEdit() &&
         event->type() == QEvent::KeyRelease &&
         Edt_Venda_BuscaKeyUp(static_cast<QKeyEvent*>(event)->key()))

@@ -11,6 +11,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QListView;
 class QListWidget;
@@ -93,10 +94,14 @@ private:
     void Criar_Barra();
     void Criar_Visualizacao(QWidget* pai);
     void Linha_Atual_Mudou();
+    // The buttons in as few rows as the preview's width allows.
+    void Arrumar_Botoes();
 
     TPrincipal& m_principal;
     VendasListaModel* m_modelo = nullptr;
     VendasListaDelegate* m_delegate = nullptr;
+    QGridLayout* m_botoes = nullptr;
+    QString m_arranjo; // the buttons' arrangement now: columns and the ones shown
     std::unique_ptr<TPrint_Options> m_print_options;
     bool m_listando = false;
     bool m_clicando = false; // a mouse button is down on the list: its release previews

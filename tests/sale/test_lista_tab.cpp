@@ -365,6 +365,21 @@ TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
         }
         EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
     }
+
+    // A screen of 800 by 600 holds the whole tab: every button with its whole caption.
+    b->w().resize(800, 600);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_LE(b->w().Tab_Lista->minimumSizeHint().width(), 800 - 20);
+    EXPECT_LE(b->w().Tab_Lista->width(), 800);
+    for (QPushButton* botao : {l().Rct_Bt_EdtVenda, l().Rct_Bt_DelVenda, l().Rct_Bt_Entregador,
+                               l().Rct_Bt_PrintVenda, l().Rct_Bt_UpLoad, l().Bt_Vendas_List}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        ASSERT_TRUE(botao->isVisible());
+        const QRect onde(botao->mapTo(b->w().Tab_Lista, QPoint(0, 0)), botao->size());
+        EXPECT_TRUE(b->w().Tab_Lista->rect().contains(onde));
+        EXPECT_GE(botao->width(), botao->sizeHint().width());
+    }
 }
 
 TEST_F(ListaTab, RowsCopyTheHiddenPicturesOfTheirKind) {
