@@ -94,6 +94,7 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     raiz->addLayout(barra);
 
     auto* corpo = new QHBoxLayout;
+    m_corpo = corpo;
     corpo->setSpacing(16);
     raiz->addLayout(corpo, 1);
 
@@ -423,16 +424,12 @@ void TLista_Tab::Arrumar_Botoes() {
         if (!b->isHidden()) visiveis << b;
     const int largura = VertScrollBox1->width();
     const int espaco = m_botoes->horizontalSpacing();
-    // The most buttons a row holds with every caption whole.
-    auto cabem = [&](int colunas) {
-        for (int i = 0; i < visiveis.size(); i += colunas) {
-            int linha = 0;
-            for (int j = i; j < std::min<int>(i + colunas, visiveis.size()); ++j)
-                linha += visiveis[j]->sizeHint().width() + (j > i ? espaco : 0);
-            if (linha > largura) return false;
-        }
-        return true;
-    };
+    // The most buttons a row holds with every caption whole: the columns share the width
+    // equally, so the widest caption decides.
+    int maior = 0;
+    for (QPushButton* b : visiveis)
+        maior = std::max(maior, b->sizeHint().width());
+    auto cabem = [&](int colunas) { return colunas * maior + (colunas - 1) * espaco <= largura; };
     int colunas = std::max<int>(1, visiveis.size());
     while (colunas > 1 && !cabem(colunas))
         --colunas;
@@ -566,6 +563,21 @@ bool TLista_Tab::FormKeyUp(int key) {
     default:
         return false;
     }
+}
+
+void TLista_Tab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The preview as wide as a receipt's 41 columns when there is room for it beside the
+    // list at its narrowest; the list takes the rest. Stretch, not a minimum: the window
+    // can always be made narrower.
+    const int recibo = QFontMetrics(Lbx_Vendas_ListCup->font()).horizontalAdvance(QString(42, u'M')) +
+                       25 + 30;
+    const QMargins m = layout()->contentsMargins();
+    const int livre = width() - m.left() - m.right() - m_corpo->spacing();
+    const int lista = Lbx_Vendas_Lista->minimumWidth();
+    const int previa = std::max(1, std::min(recibo, livre - lista));
+    m_corpo->setStretch(0, std::max(1, livre - previa));
+    m_corpo->setStretch(1, previa);
 }
 
 bool TLista_Tab::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QListWidget;
@@ -89,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Criar_Barra();
@@ -101,6 +103,7 @@ private:
     VendasListaModel* m_modelo = nullptr;
     VendasListaDelegate* m_delegate = nullptr;
     QGridLayout* m_botoes = nullptr;
+    QHBoxLayout* m_corpo = nullptr; // the list and the preview
     QString m_arranjo; // the buttons' arrangement now: columns and the ones shown
     std::unique_ptr<TPrint_Options> m_print_options;
     bool m_listando = false;

@@ -366,6 +366,15 @@ TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
         EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
     }
 
+    // A screen of 1024 by 768 shows the receipt's 41 columns whole beside the list.
+    b->w().resize(1024, 768);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    QListWidget* cup = l().Lbx_Vendas_ListCup;
+    ASSERT_GT(cup->count(), 0);
+    const QString linha41 = QString(41, u'-');
+    EXPECT_GE(cup->viewport()->width(), QFontMetrics(cup->font()).horizontalAdvance(linha41));
+
     // A screen of 800 by 600 holds the whole tab: every button with its whole caption.
     b->w().resize(800, 600);
     QApplication::processEvents();
