@@ -365,8 +365,7 @@ QString Venda_Upload_Recusa_Mensagem(const TUpload_Resultado& r) {
     } else if (texto.trimmed().isEmpty()) {
         motivo = QString::fromUtf8("uma resposta vazia, sem a confirmação \"Status:OK\"");
     } else {
-        motivo = QString::fromUtf8("uma resposta sem a confirmação \"Status:OK\": ") +
-                 limpo(texto);
+        motivo = QString::fromUtf8("uma resposta sem a confirmação \"Status:OK\": ") + limpo(texto);
     }
     return QString::fromUtf8("A venda %1 não foi aceita pelo servidor e continua como não "
                              "enviada, em vermelho na lista de vendas.\n\n"

@@ -24,7 +24,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -51,26 +50,6 @@ QPushButton* botao(const QString& nome, const QString& texto, const QString& cor
                                     "QPushButton:hover { background: #136489; }")
                          .arg(cor));
     return b;
-}
-
-// A small printer: paper in, the body, paper out.
-QIcon icone_impressora() {
-    QPixmap pm(52, 52);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor cor(0x2C, 0x3E, 0x50);
-    p.setPen(QPen(cor, 3));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(15, 6, 22, 14));
-    p.setBrush(cor);
-    p.drawRoundedRect(QRectF(6, 18, 40, 20), 4, 4);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(15, 30, 22, 16));
-    p.setPen(QPen(cor, 2));
-    p.drawLine(QPointF(19, 36), QPointF(33, 36));
-    p.drawLine(QPointF(19, 41), QPointF(30, 41));
-    return QIcon(pm);
 }
 
 } // namespace
@@ -257,7 +236,7 @@ void TLista_Tab::Criar_Visualizacao(QWidget* pai) {
     lab->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #2C3E50;"));
     titulo->addWidget(lab, 1);
     Circ_Cupom_Print = new QPushButton(Lyt_Cupom2);
-    Circ_Cupom_Print->setIcon(icone_impressora());
+    Circ_Cupom_Print->setIcon(Icone_Impressora());
     Circ_Cupom_Print->setIconSize(QSize(26, 26));
     Circ_Cupom_Print->setObjectName(QStringLiteral("Circ_Cupom_Print"));
     Circ_Cupom_Print->setToolTip(QStringLiteral("Imprimir o cupom [F7]"));
@@ -284,7 +263,8 @@ void TLista_Tab::Criar_Visualizacao(QWidget* pai) {
         QStringLiteral("QListWidget { background: white; } QListWidget::item { padding: 0px; }"));
     // The view draws an item's text a focus frame's margin in from the item's edge.
     const int margem = Lbx_Vendas_ListCup->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
-                                                                nullptr, Lbx_Vendas_ListCup) + 1;
+                                                                nullptr, Lbx_Vendas_ListCup) +
+                       1;
     auto* recuo = new QHBoxLayout;
     recuo->setContentsMargins(std::max(0, 25 - margem), 0, 0, 0);
     recuo->addWidget(Lbx_Vendas_ListCup);
@@ -570,8 +550,8 @@ void TLista_Tab::resizeEvent(QResizeEvent* event) {
     // The preview as wide as a receipt's 41 columns when there is room for it beside the
     // list at its narrowest; the list takes the rest. Stretch, not a minimum: the window
     // can always be made narrower.
-    const int recibo = QFontMetrics(Lbx_Vendas_ListCup->font()).horizontalAdvance(QString(42, u'M')) +
-                       25 + 30;
+    const int recibo =
+        QFontMetrics(Lbx_Vendas_ListCup->font()).horizontalAdvance(QString(42, u'M')) + 25 + 30;
     const QMargins m = layout()->contentsMargins();
     const int livre = width() - m.left() - m.right() - m_corpo->spacing();
     const int lista = Lbx_Vendas_Lista->minimumWidth();
@@ -598,7 +578,8 @@ bool TLista_Tab::eventFilter(QObject* watched, QEvent* event) {
         const TLista_Linha* l =
             i.isValid() && m_modelo->Tem(i.row()) ? &m_modelo->Linha(i.row()) : nullptr;
         if (l && l->tipo == TLista_Tipo::Local &&
-            VendasListaDelegate::Geometria(Lbx_Vendas_Lista->visualRect(i), Lbx_Vendas_Lista->font(), *l)
+            VendasListaDelegate::Geometria(Lbx_Vendas_Lista->visualRect(i),
+                                           Lbx_Vendas_Lista->font(), *l)
                 .figura.contains(pos)) {
             Venda_Lista_UpLoadBt();
             return true;

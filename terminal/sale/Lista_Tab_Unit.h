@@ -104,7 +104,7 @@ private:
     VendasListaDelegate* m_delegate = nullptr;
     QGridLayout* m_botoes = nullptr;
     QHBoxLayout* m_corpo = nullptr; // the list and the preview
-    QString m_arranjo; // the buttons' arrangement now: columns and the ones shown
+    QString m_arranjo;              // the buttons' arrangement now: columns and the ones shown
     std::unique_ptr<TPrint_Options> m_print_options;
     bool m_listando = false;
     bool m_clicando = false; // a mouse button is down on the list: its release previews

@@ -85,11 +85,14 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
         QStringLiteral("#TbCtrl_Principal, #Tab_Login, #Tab_Lista, #Tab_WebBrozer "
                        "{ background: #F0F1F1; }"));
     layout->addWidget(TbCtrl_Principal, 1);
-    TabAction_Login = Criar_TabAction(QStringLiteral("TabAction_Login"), TbCtrl_Principal, Tab_Login, this);
-    TabAction_Vendas = Criar_TabAction(QStringLiteral("TabAction_Vendas"), TbCtrl_Principal, Tab_Vendas, this);
-    TabAction_Lista = Criar_TabAction(QStringLiteral("TabAction_Lista"), TbCtrl_Principal, Tab_Lista, this);
-    TabAction_WBrowser =
-        Criar_TabAction(QStringLiteral("TabAction_WBrowser"), TbCtrl_Principal, Tab_WebBrozer, this);
+    TabAction_Login =
+        Criar_TabAction(QStringLiteral("TabAction_Login"), TbCtrl_Principal, Tab_Login, this);
+    TabAction_Vendas =
+        Criar_TabAction(QStringLiteral("TabAction_Vendas"), TbCtrl_Principal, Tab_Vendas, this);
+    TabAction_Lista =
+        Criar_TabAction(QStringLiteral("TabAction_Lista"), TbCtrl_Principal, Tab_Lista, this);
+    TabAction_WBrowser = Criar_TabAction(QStringLiteral("TabAction_WBrowser"), TbCtrl_Principal,
+                                         Tab_WebBrozer, this);
 
     m_login = new TLogin_Tab(*this, Tab_Login);
     m_vendas = new TVendas_Tab(*this, Tab_Vendas);

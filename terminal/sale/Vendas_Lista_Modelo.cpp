@@ -85,9 +85,9 @@ VendasListaDelegate::Areas VendasListaDelegate::Geometria(const QRect& linha, co
     const QRect r = linha.adjusted(0, 0, -MARGEM_DIREITA, 0);
     const QFontMetrics total(Fonte(fonte, 12, true));
     const QFontMetrics pequena(Fonte(fonte, 10, false));
-    const int coluna = std::max({COLUNA_MINIMA, total.horizontalAdvance(l.total),
-                                 pequena.horizontalAdvance(l.data),
-                                 pequena.horizontalAdvance(l.hora)});
+    const int coluna =
+        std::max({COLUNA_MINIMA, total.horizontalAdvance(l.total),
+                  pequena.horizontalAdvance(l.data), pequena.horizontalAdvance(l.hora)});
     // Inner spacing: 30 on the left, 5 above and below, 10 on the right.
     const int direita = r.right() - 10;
     const int esquerda = std::max(r.left(), direita - coluna + 1);

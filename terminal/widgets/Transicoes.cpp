@@ -24,6 +24,7 @@ QAction* Criar_TabAction(const QString& nome, QStackedWidget* abas, QWidget* pag
                          QObject* dono) {
     auto* acao = new QAction(dono);
     acao->setObjectName(nome);
-    QObject::connect(acao, &QAction::triggered, abas, [abas, pagina] { Deslizar_Aba(abas, pagina); });
+    QObject::connect(acao, &QAction::triggered, abas,
+                     [abas, pagina] { Deslizar_Aba(abas, pagina); });
     return acao;
 }

@@ -12,5 +12,4 @@ void Deslizar_Aba(QStackedWidget* abas, QWidget* pagina);
 
 // A change-tab action named `nome`: triggered, it slides `pagina` in as Deslizar_Aba
 // does, so the page is current as soon as the trigger returns.
-QAction* Criar_TabAction(const QString& nome, QStackedWidget* abas, QWidget* pagina,
-                         QObject* dono);
+QAction* Criar_TabAction(const QString& nome, QStackedWidget* abas, QWidget* pagina, QObject* dono);

@@ -465,8 +465,8 @@ TEST(Finalizacao, CardPaymentsSurviveReopeningTheCheckout) {
     }));
     EXPECT_TRUE(fechou);
     // Only the refusal before the second payment.
-    EXPECT_EQ(MessageBox::shown(), QStringList{QString::fromUtf8(
-                                       "O pagamento em cartão não atingiu sua totalidade.")});
+    EXPECT_EQ(MessageBox::shown(),
+              QStringList{QString::fromUtf8("O pagamento em cartão não atingiu sua totalidade.")});
     EXPECT_EQ(b.sql(QStringLiteral("select group_concat(valor, ' ') from venda_cartao where "
                                    "venda_id=%1")
                         .arg(id)),
@@ -583,8 +583,8 @@ TEST(Finalizacao, AFailedUploadEndsTheActionBeforeTheReceipt) {
         b.w().Ganchos_.Venda_Pedido = [&](qint32 id) { pedidos << id; };
         venda(b);
         const qint32 id = b.w().Venda.Venda_ID;
-        ASSERT_TRUE(checkout(
-            b, [&](TFinalizacao& f) { QTest::keyClick(f.Edt_PG_Dinheiro, Qt::Key_F3); }));
+        ASSERT_TRUE(
+            checkout(b, [&](TFinalizacao& f) { QTest::keyClick(f.Edt_PG_Dinheiro, Qt::Key_F3); }));
         EXPECT_EQ(enviadas, QList<qint32>{id});
         EXPECT_EQ(impressas, enviou ? QList<qint32>{id} : QList<qint32>{});
         EXPECT_EQ(pedidos, enviou ? QList<qint32>{id} : QList<qint32>{});

@@ -824,7 +824,8 @@ TEST_F(Sincronia_Nuvem, TheRunSendsTheCredentialsItsStarterCopiedIn) {
     EXPECT_EQ(campos[0], (QJsonArray{"usuario_email", CloudSim::EMAIL}));
     EXPECT_EQ(campos[1], (QJsonArray{"usuario_senha", CloudSim::SENHA}));
     ASSERT_EQ(tela.passos("finaliza").size(), 1);
-    EXPECT_TRUE(tela.passos("finaliza").first().startsWith("ok|")) << tela.diagnostico.toStdString();
+    EXPECT_TRUE(tela.passos("finaliza").first().startsWith("ok|"))
+        << tela.diagnostico.toStdString();
     EXPECT_FALSE(Tarvel_Sincronia_Donwload::Ativa());
 }
 

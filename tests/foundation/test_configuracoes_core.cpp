@@ -226,13 +226,17 @@ TEST(PadraoFabricaPergunta, SaysWhatWillBeDeleted) {
         int nao_enviadas;
         QStringList paragrafos;
     } casos[] = {
-        {"a company, everything sent", empresa, 0,
+        {"a company, everything sent",
+         empresa,
+         0,
          {QString::fromUtf8("Padrão de Fabrica"),
           QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
                             "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
                             "terminal, mais não afetará as que já foram enviadas para nuvem."),
           configuracoes, "Deseja realmente restaurar o sistema?"}},
-        {"a company, one unsent", empresa, 1,
+        {"a company, one unsent",
+         empresa,
+         1,
          {QString::fromUtf8("Padrão de Fabrica"),
           QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
                             "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
@@ -241,7 +245,9 @@ TEST(PadraoFabricaPergunta, SaysWhatWillBeDeleted) {
                             "Para guardá-la, envie-a pela lista de vendas [F12] antes de "
                             "restaurar."),
           configuracoes, "Deseja realmente restaurar o sistema?"}},
-        {"a company, three unsent", empresa, 3,
+        {"a company, three unsent",
+         empresa,
+         3,
          {QString::fromUtf8("Padrão de Fabrica"),
           QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
                             "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
@@ -250,7 +256,9 @@ TEST(PadraoFabricaPergunta, SaysWhatWillBeDeleted) {
                             "perdidas. Para guardá-las, envie-as pela lista de vendas [F12] "
                             "antes de restaurar."),
           configuracoes, "Deseja realmente restaurar o sistema?"}},
-        {"nobody signed in", TSettings{}, 0,
+        {"nobody signed in",
+         TSettings{},
+         0,
          {QString::fromUtf8("Padrão de Fabrica"),
           QString::fromUtf8("Nenhuma empresa está conectada: as vendas, produtos, clientes e "
                             "planos de pagamento guardados neste terminal não serão excluídos."),

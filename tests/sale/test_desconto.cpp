@@ -242,9 +242,9 @@ TEST(Desconto, ADiscountLargerThanWhatItLowersIsRefused) {
     const QString vazia = QString::fromUtf8("A venda ainda não tem itens para descontar");
     const struct {
         const char* caso;
-        bool noItem;      // the item window, else the sale's
-        bool vazia;       // an open sale with no item
-        double limite;    // a refusal never asks the supervisor
+        bool noItem;   // the item window, else the sale's
+        bool vazia;    // an open sale with no item
+        double limite; // a refusal never asks the supervisor
         int tipo;
         const char* texto;
         QString mensagem; // empty: accepted
@@ -296,7 +296,8 @@ TEST(Desconto, ADiscountLargerThanWhatItLowersIsRefused) {
                                                 [&](TDesconto_Geral& j) { dar(j); }));
         EXPECT_FALSE(pediu);
         if (c.mensagem.isEmpty()) {
-            EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join('|').toStdString();
+            EXPECT_TRUE(MessageBox::shown().isEmpty())
+                << MessageBox::shown().join('|').toStdString();
         } else {
             ASSERT_EQ(MessageBox::shown().size(), 1);
             EXPECT_TRUE(MessageBox::shown()[0].startsWith(c.mensagem))

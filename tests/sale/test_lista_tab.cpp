@@ -3,13 +3,13 @@
 #include "cloud/WebAPI.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
+#include "printing/Print_Options_Unit.h"
 #include "sale/Funcionarios_Lista_Unit.h"
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Lista_Modelo.h"
 #include "sale/Vendas_Tab_Unit.h"
 #include "sale/Web_Tab_Unit.h"
-#include "printing/Print_Options_Unit.h"
 #include "widgets/CircleButton.h"
 
 #include "support/Balcao.h"
@@ -21,9 +21,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -304,7 +304,7 @@ TEST_F(ListaTab, ThePreviewsLinesStand25InFromItsLeftEdge) {
     const QImage img = l().Lyt_Cupom2->grab().toImage();
     const QRect faixa(
         cup->viewport()->mapTo(l().Lyt_Cupom2, cup->visualItemRect(cup->item(0)).topLeft()),
-                      QSize(cup->width(), 20));
+        QSize(cup->width(), 20));
     int primeira = -1; // the first column with ink in the first line
     for (int x = 0; x < img.width() && primeira < 0; ++x)
         for (int y = faixa.top(); y <= faixa.bottom(); ++y)
@@ -317,10 +317,10 @@ TEST_F(ListaTab, ThePreviewsLinesStand25InFromItsLeftEdge) {
 }
 
 TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
-    const TLista_Linha grande = Lista_Vendas_Criar(1, "23:59:59", "31/12/2024", "1.234.567,89",
-                                "VEND: VENDEDORA COM UM NOME MUITO COMPRIDO",
-                                "N° VENDA: PDV1000123456789012345678",
-                                "CLIENTE COM UM NOME COMPRIDO DEMAIS PARA A LINHA", QString(), 0);
+    const TLista_Linha grande = Lista_Vendas_Criar(
+        1, "23:59:59", "31/12/2024", "1.234.567,89", "VEND: VENDEDORA COM UM NOME MUITO COMPRIDO",
+        "N° VENDA: PDV1000123456789012345678", "CLIENTE COM UM NOME COMPRIDO DEMAIS PARA A LINHA",
+        QString(), 0);
     const QFont fonte = l().Lbx_Vendas_Lista->font();
     const QFontMetrics total(VendasListaDelegate::Fonte(fonte, 12, true));
     const QFontMetrics pequena(VendasListaDelegate::Fonte(fonte, 10, false));
@@ -357,7 +357,8 @@ TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
         for (int row = 0; row < lista->model()->rowCount(); ++row) {
             const QRect r = lista->visualRect(lista->model()->index(row, 0));
             EXPECT_LE(r.right(), lista->viewport()->width() - 1) << row;
-            const auto a = VendasListaDelegate::Geometria(r, lista->font(), l().Modelo().Linha(row));
+            const auto a =
+                VendasListaDelegate::Geometria(r, lista->font(), l().Modelo().Linha(row));
             if (l().Modelo().Linha(row).tipo == TLista_Tipo::Entregador) continue;
             EXPECT_TRUE(lista->viewport()->rect().contains(a.total)) << row;
             EXPECT_TRUE(lista->viewport()->rect().contains(a.hora)) << row;
@@ -406,9 +407,10 @@ TEST_F(ListaTab, RowsCopyTheHiddenPicturesOfTheirKind) {
     lista->viewport()->update();
     const QImage img = lista->viewport()->grab().toImage();
     const int row = linhaDe(1, TLista_Tipo::Local);
-    const QRect fig = VendasListaDelegate::Geometria(lista->visualRect(lista->model()->index(row, 0)),
-                                                     lista->font(), l().Modelo().Linha(row))
-                          .figura;
+    const QRect fig =
+        VendasListaDelegate::Geometria(lista->visualRect(lista->model()->index(row, 0)),
+                                       lista->font(), l().Modelo().Linha(row))
+            .figura;
     EXPECT_EQ(QColor(img.pixel(fig.center())), QColor(Qt::green));
     // A sent sale's row keeps its own.
     const int nuvem = linhaDe(1001, TLista_Tipo::Nuvem);
