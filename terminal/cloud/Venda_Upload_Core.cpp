@@ -295,7 +295,6 @@ TUpload_Resultado Venda_Lista_UpLoad(
     }
 
     TUpload_Resultado r;
-    r.Venda_COD = venda_cod;
     r.Resposta = resposta.texto;
     Platform::setClipboardText(r.Resposta);
     // The sale's fate is decided by the reply, not by the disk: a reply file that cannot be
@@ -339,40 +338,30 @@ TUpload_Resultado Venda_Lista_UpLoad(
     return r;
 }
 
-QString Venda_Upload_Recusa_Mensagem(const TUpload_Resultado& r) {
-    static const QRegularExpression etiqueta(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression titulo(QStringLiteral("<title[^>]*>(.*?)</title>"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    // A reply is read as text; its tags and runs of blanks are not what the account said.
-    auto limpo = [](QString t) {
-        t.remove(etiqueta);
-        t = t.simplified();
-        return t.size() > 200 ? t.left(200) + QStringLiteral("…") : t;
-    };
-    const QString& texto = r.Resposta;
-    const qsizetype erro = texto.indexOf(QStringLiteral("Status:ERRO"));
+QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
+    if (r.Enviada) return {};
+    const QString& t = r.Resposta;
     QString motivo;
-    if (erro >= 0) {
-        const QString resto = limpo(texto.mid(erro + 11));
-        motivo = QStringLiteral("\"Status:ERRO\"") +
-                 (resto.isEmpty() ? QString() : QStringLiteral(" - ") + resto);
-    } else if (texto.contains(QStringLiteral("<html"), Qt::CaseInsensitive) ||
-               texto.contains(QStringLiteral("<!doctype"), Qt::CaseInsensitive)) {
-        const QString t = limpo(titulo.match(texto).captured(1));
-        motivo = QString::fromUtf8("uma página da web em vez da confirmação") +
-                 (t.isEmpty() ? QString() : QStringLiteral(" (\"") + t + QStringLiteral("\")"));
-    } else if (texto.trimmed().isEmpty()) {
-        motivo = QString::fromUtf8("uma resposta vazia, sem a confirmação \"Status:OK\"");
+    if (const qsizetype i = t.indexOf(QStringLiteral("Status:ERRO")); i >= 0) {
+        // The account's own reason, without markup, on one line.
+        QString texto = t.mid(i + 11);
+        texto.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        texto = texto.simplified().left(200);
+        motivo = texto.isEmpty() ? QStringLiteral("a conta respondeu Status:ERRO")
+                                 : QStringLiteral("a conta respondeu \"%1\"").arg(texto);
+    } else if (t.contains(QStringLiteral("<html"), Qt::CaseInsensitive) ||
+               t.contains(QStringLiteral("<!DOCTYPE"), Qt::CaseInsensitive)) {
+        motivo = QStringLiteral("a conta respondeu com uma página da web em vez da confirmação");
+    } else if (t.trimmed().isEmpty()) {
+        motivo = QStringLiteral("a resposta da conta veio vazia");
     } else {
-        motivo = QString::fromUtf8("uma resposta sem a confirmação \"Status:OK\": ") + limpo(texto);
+        motivo = QStringLiteral("a resposta da conta não trouxe a confirmação (Status:OK)");
     }
-    return QString::fromUtf8("A venda %1 não foi aceita pelo servidor e continua como não "
-                             "enviada, em vermelho na lista de vendas.\n\n"
-                             "O servidor respondeu com %2.\n\n"
-                             "Confira a resposta e envie a venda de novo pela lista de vendas "
-                             "[F12], com [F8]. Se a recusa continuar, fale com o suporte.")
-        .arg(r.Venda_COD, motivo);
+    return QStringLiteral(
+               "A venda não foi aceita pela conta na nuvem: %1. Ela está gravada neste "
+               "terminal e continua entre as vendas a enviar: envie-a de novo pela lista "
+               "de vendas (F12, depois F8) e, se a recusa se repetir, chame o suporte.")
+        .arg(motivo);
 }
 
 void Venda_Upload_Diagnostico(const TUpload_Resultado& r) {

@@ -26,13 +26,7 @@ struct TUpload_Resultado {
     QString Resposta;     // the reply text as received
     QString Arquivo;      // the reply file; empty when it could not be written
     QString Recusa;       // why the reply's statements were refused; empty when none was
-    QString Venda_COD;    // the sale's code, as sent
 };
-
-// The message for the operator when the account did not take the sale (no "Status:OK"):
-// which sale, what the account said ("Status:ERRO" and its reason, a web page instead of
-// the confirmation, or a reply without it), and what to do.
-QString Venda_Upload_Recusa_Mensagem(const TUpload_Resultado& r);
 
 // The request fields, in order (the common ones among them), ending with the 23 customer
 // fields: those of the sale's customer, or the company's for a sale without one. Dates
@@ -75,6 +69,10 @@ TUpload_Resultado Venda_Lista_UpLoad(
     db::Connection& c, const TSettings& cfg, const QString& WebAPI_URL, const QString& pasta,
     qint32 venda_id,
     const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar = {});
+
+// What the operator is told when the account did not take the sale ("Status:ERRO" and
+// its reason, an HTML page, a reply without "Status:OK"); empty when it did.
+QString Venda_Upload_Recusa(const TUpload_Resultado& r);
 
 // The refusal of a reply's statements, where the diagnostics go: the diagnostic text on
 // the clipboard (the reply and the refusal) and a line appended to "LogError.txt" in the

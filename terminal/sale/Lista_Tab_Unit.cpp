@@ -515,7 +515,7 @@ void TLista_Tab::Venda_Lista_UpLoadBt() {
     if (r.Enviada)
         Venda_Lista_Listar();
     else
-        MessageBox::ShowMessage(Venda_Upload_Recusa_Mensagem(r));
+        MessageBox::ShowMessage(Venda_Upload_Recusa(r));
     // The reply page, where the operator reads the whole of what the account said.
     m_principal.Mostrar_Aba(m_principal.Tab_WebBrozer);
 }

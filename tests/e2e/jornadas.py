@@ -507,13 +507,25 @@ def espera_upload(c, venda_cod):
 
 @jornada
 def venda_dinheiro(c):
-    """Cash with change: the sale row, its items concluded, the upload."""
+    """Cash with change: 100 typed over the suggested total and F3 at once saves the change
+    of those 100, after the question that a change larger than the sale asks; the sale row,
+    its items concluded, the upload."""
     no_caixa(c)
     for codigo in (ARROZ, FEIJAO):
         registrar(c, codigo)
     venda = ultima_venda(c)
     total = round(sum(i["prod_geral"] for i in itens(c)), 2)
-    concluir_em_dinheiro(c, venda["id"], total, entregue="100")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("janela+", "Finalizacao", desde=marca)
+    c.espera_foco("Edt_PG_Dinheiro")
+    c.digitar("100")
+    marca = c.marca()
+    c.tecla("F3")
+    troco = _br2(100 - total)
+    c.espera("pergunta", "O troco de R\\$ %s " % troco, desde=marca)
+    c.tecla("Return")
+    c.espera("janela-", "Finalizacao", desde=marca)
     venda = espera_concluida(c, venda["id"])
     perto(venda["venda_total"], total, "total")
     perto(venda["entrada"], total, "entrada (dinheiro menos troco)")
@@ -529,6 +541,11 @@ def venda_dinheiro(c):
                  (venda["id"],), descricao="venda marcada como enviada")
     c.espera_foco("Edt_Prod_Busca")
     igual(c.aba(), "Tab_Vendas", "aba depois da venda")
+
+
+def _br2(valor):
+    # The money mask "0.00,": two decimals, decimal comma.
+    return ("%.2f" % valor).replace(".", ",")
 
 
 def _br(valor):
@@ -617,6 +634,117 @@ def venda_a_prazo(c):
     espera_upload(c, venda["venda_cod"])
 
 
+def _abrir_checkout(c):
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("janela+", "Finalizacao", desde=marca)
+    c.espera_foco("Edt_PG_Dinheiro")
+
+
+def _valores(c, dinheiro, pix, cartao):
+    """Types cash, PIX and card, each with Enter; the cheque's Enter leaves the rows."""
+    for campo, valor in (("Edt_PG_Dinheiro", dinheiro), ("Edt_PG_PIX", pix),
+                         ("Edt_PG_Cartao", cartao)):
+        c.espera_foco(campo)
+        c.digitar(valor)
+        c.tecla("Return")
+    c.espera_foco("Edt_PG_Cheque")
+    c.tecla("Return")
+
+
+def _adicionar_cartao(c, tabs_ate_o_valor=2, valor=None):
+    """From the card form: Tab to the value, the value (or the one proposed), Tab to
+    "Adicionar", Enter."""
+    for _ in range(tabs_ate_o_valor):
+        c.tecla("Tab")
+    c.espera_foco("Edt_Cart_Valor")
+    if valor is not None:
+        c.digitar(valor)
+    c.tecla("Tab")
+    c.espera_foco("Bt_Cart_Adicionar")
+    c.tecla("Return")
+
+
+@jornada
+def cartao_revisado(c):
+    """A card payment typed wrong is reviewed and deleted by keys: PgDn brings the card
+    page back, Tab reaches the list, Delete removes the row; F3 then asks for the missing
+    amount on the card page, which proposes it; a debit card covers it."""
+    no_caixa(c)
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    total = itens(c)[0]["prod_geral"]
+    _abrir_checkout(c)
+    _valores(c, "0", "0", _br2(total))
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    c.espera_foco("Cbx_Cart_Forma")
+    _adicionar_cartao(c, valor="5")  # meant for the debit card
+    c.espera_foco("Cbx_Cart_Forma")
+    _adicionar_cartao(c)  # the rest, proposed: covered, back to the customer page
+    c.espera_foco("Cbx_Vendedor")
+    # Reviewed: the 5,00 by credit goes.
+    c.tecla("Next")
+    c.espera_foco("Cbx_Cart_Forma")
+    for _ in range(6):
+        c.tecla("Tab")
+    c.espera_foco("Lbx_Cartao")
+    c.tecla("Up")  # from the last payment added to the first
+    c.tecla("Delete")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("mensagem", "não atingiu sua totalidade", desde=marca)
+    c.tecla("Return")
+    c.espera_foco("Cbx_Cart_Forma")
+    c.tecla("Down")  # Débito
+    _adicionar_cartao(c)  # 5,00 proposed
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    venda = espera_concluida(c, venda["id"])
+    perto(venda["cartao"], total, "cartão")
+    cartoes = c.sql("select forma, valor, parcelas from venda_cartao where venda_id=? "
+                    "order by rowid", (venda["id"],))
+    igual([(k["forma"], round(k["valor"], 2)) for k in cartoes],
+          [("Crédito", round(total - 5, 2)), ("Débito", 5.0)], "pagamentos em cartão")
+
+
+@jornada
+def pix_valor_mudou(c):
+    """A PIX of 5,00 paid, then the customer pays 15,00 by PIX: F3 says a new charge was
+    made for 15,00 and does not save; once that one is paid the sale is saved with 15,00."""
+    no_caixa(c)
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    total = itens(c)[0]["prod_geral"]
+    _abrir_checkout(c)
+    _valores(c, _br2(total - 5), "5", "0")
+    for pedidos in (1, 2):
+        c.tecla("F3")
+        c.espera_estado(lambda: len(c.pedidos("pix")), pedidos, descricao="cobranças PIX")
+    c.sossego(0.3)
+    # The customer pays 15,00 by PIX instead: back to the cash field.
+    c.espera_foco("Edt_PG_PIX")
+    c.tecla("shift+Tab")
+    c.espera_foco("Edt_PG_Dinheiro")
+    _valores(c, _br2(total - 15), "15", "0")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("mensagem", "Uma nova cobrança de R\\$ 15,00 foi gerada", desde=marca)
+    c.tecla("Return")
+    igual(c.sql("select concluido from venda where id=?", (venda["id"],))[0]["concluido"], 0,
+          "venda salva com o PIX de outro valor")
+    c.tecla("F3")
+    c.espera_estado(lambda: len(c.pedidos("pix")), 4, descricao="cobranças PIX")
+    c.sossego(0.3)
+    c.tecla("F3")  # back to the customer page
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    venda = espera_concluida(c, venda["id"])
+    perto(venda["pix"], 15, "PIX")
+    igual([dict(p["fields"]).get("valor") for p in c.pedidos("pix")], ["5", "5", "15", "15"],
+          "valores das cobranças")
+
+
 @jornada(configuracao={"conf": {"enviar_venda": 0}})
 def lista_de_vendas(c):
     """The sales list (F12): empty (the account unreachable), F7 says that no sale is
@@ -665,14 +793,14 @@ def lista_de_vendas(c):
     with open(os.path.join(c.prog, "PreImpressao.txt"), encoding="utf-8", errors="replace") as f:
         recibo = f.read()
     verifica("ARROZ" in recibo.upper(), "o recibo não traz o item:\n%s", recibo)
-    # F8 refused by the account: a message on the list names the sale and the answer;
+    # F8 refused by the account: a message on the list gives the account's answer;
     # the sale stays unsent. Enter closes it, the reply page shows, Esc comes back.
     c.sim("/__sim/upload_venda?modo=erro", "")
     marca = c.marca()
     c.tecla("F8")
     mensagem = c.espera("mensagem", desde=marca, prazo=15)[2]
-    verifica(mensagem.startswith("A venda %s não foi aceita pelo servidor" % venda["venda_cod"])
-             and "Status:ERRO" in mensagem, "mensagem da recusa: %r", mensagem)
+    verifica(mensagem.startswith("A venda não foi aceita pela conta na nuvem: a conta respondeu")
+             and "lista de vendas (F12, depois F8)" in mensagem, "mensagem da recusa: %r", mensagem)
     c.tecla("Return")
     c.espera_aba("Tab_WebBrozer", prazo=15)
     igual(c.sql("select venda_status from venda where id=?", (venda["id"],))[0]["venda_status"], 0,

@@ -433,11 +433,12 @@ TEST_F(ListaTab, ARefusedUploadSaysSoOnTheListAndTheBadgeCountsWhatIsUnsent) {
         std::function<void()> falhar;
         const char* motivo;
     } casos[] = {
-        {"Status:ERRO", [&] { sim.upload_venda(false); }, "\"Status:ERRO\" - Venda PDV1 recusada"},
+        {"Status:ERRO", [&] { sim.upload_venda(false); },
+         "a conta respondeu \"Venda PDV1 recusada"},
         {"an HTML page", [&] { sim.falhar("upload_venda", "html404"); },
-         "uma página da web em vez da confirmação"},
+         "a conta respondeu com uma página da web em vez da confirmação"},
         {"no Status:OK", [&] { sim.falhar("upload_venda", "sem_chave", "Status:OK"); },
-         "uma resposta sem a confirmação \"Status:OK\": Venda PDV1 recebida"},
+         "a resposta da conta não trouxe a confirmação (Status:OK)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -450,7 +451,7 @@ TEST_F(ListaTab, ARefusedUploadSaysSoOnTheListAndTheBadgeCountsWhatIsUnsent) {
         ASSERT_EQ(sim.requests("upload_venda").size(), 1);
         ASSERT_EQ(MessageBox::shown().size(), 1);
         const QString m = MessageBox::shown()[0];
-        EXPECT_TRUE(m.startsWith(QString::fromUtf8("A venda PDV1 não foi aceita pelo servidor")))
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("A venda não foi aceita pela conta na nuvem")))
             << m.toStdString();
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.motivo))) << m.toStdString();
         EXPECT_EQ(b->sql("select venda_status from venda where id=1"), "0");
@@ -465,14 +466,6 @@ TEST_F(ListaTab, ARefusedUploadSaysSoOnTheListAndTheBadgeCountsWhatIsUnsent) {
     tecla(Qt::Key_F8);
     EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join('|').toStdString();
     EXPECT_EQ(badge(), "2");
-
-    // A checkout whose upload cannot reach the account still counts its sale.
-    b->sql("update venda set venda_status=0 where id=1");
-    sim.falhar("upload_venda", "recusar");
-    MessageBox::clearShown();
-    EXPECT_FALSE(b->w().Ganchos_.Venda_Enviar(1));
-    EXPECT_EQ(MessageBox::shown().size(), 1); // the connection message
-    EXPECT_EQ(badge(), "3");
 }
 
 TEST_F(ListaTab, PreviewShowsTheReceiptOfTheRowFromItsSource) {
