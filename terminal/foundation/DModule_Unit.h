@@ -45,6 +45,7 @@ public:
 
 private:
     void Atualizar_Banco();
+    bool Banco_E_Padrao(const QString& Banco) const;
 };
 
 // Splits an upgrade script into the statements to run: lines gather until a line

@@ -12,7 +12,7 @@
 // the next free number.
 
 QStringList Schema_DDL() {
-    return {
+    return QStringList{
         // Sales rung up at this terminal.
         QStringLiteral(R"(CREATE TABLE venda (
     id INTEGER PRIMARY KEY,
@@ -198,7 +198,87 @@ QStringList Schema_DDL() {
         QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
         QStringLiteral("CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
         QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
+    } + Schema_Indices_Busca();
+}
+
+namespace {
+
+// A trigram index of some text columns of a table, with the triggers that keep it in step
+// with every write to the table, whoever makes it.
+struct IndiceTrigramas {
+    const char* indice;
+    const char* tabela;
+    const char* colunas; // "produto, marca"
+};
+
+const IndiceTrigramas Indices_Trigramas[] = {
+    {"produtos_busca", "produtos", "produto, marca"},
+    {"clientes_busca", "clientes", "nome, apelido"},
+};
+
+QString novas(const QString& colunas) {
+    QStringList r;
+    for (const QString& c : colunas.split(QStringLiteral(", ")))
+        r << QStringLiteral("new.") + c;
+    return r.join(QStringLiteral(", "));
+}
+
+// detail=none keeps only which rows hold each piece (no positions): a third of the size,
+// and enough, as the LIKE decides. The index keeps its own copy of the texts, so that
+// it can drop a row's pieces whatever happened to the row: an INSERT OR REPLACE deletes
+// the row it replaces without running delete triggers.
+QStringList ddlTrigramas(const IndiceTrigramas& i) {
+    const QString indice = QString::fromLatin1(i.indice);
+    const QString tabela = QString::fromLatin1(i.tabela);
+    const QString colunas = QString::fromLatin1(i.colunas);
+    const QString inserir = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.id, %3);")
+                                .arg(indice, colunas, novas(colunas));
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
+                       "detail=none, columnsize=0)")
+            .arg(indice, colunas),
+        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 BEGIN\n"
+                       "    DELETE FROM %1 WHERE rowid = new.id;\n    %3\nEND")
+            .arg(indice, tabela, inserir),
+        QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 BEGIN\n"
+                       "    DELETE FROM %1 WHERE rowid = old.id;\n"
+                       "    DELETE FROM %1 WHERE rowid = new.id;\n    %4\nEND")
+            .arg(indice, colunas, tabela, inserir),
+        QStringLiteral("CREATE TRIGGER %1_excluir AFTER DELETE ON %2 BEGIN\n"
+                       "    DELETE FROM %1 WHERE rowid = old.id;\nEND")
+            .arg(indice, tabela),
     };
+}
+
+// Indexes of the searches by name: the product list's default order (estoque desc,
+// produto) and the customer list's (nome), each holding the columns that the search tests,
+// so that a walk in that order reads no table row it does not keep; the customer name's
+// completion (any case); and the search by identity card.
+const char* const Indices_Ordem[] = {
+    "CREATE INDEX IF NOT EXISTS produtos_ordem ON produtos (estoque DESC, produto, marca)",
+    "CREATE INDEX IF NOT EXISTS clientes_nome ON clientes (nome, apelido, cpf_cnpj, rg_ie)",
+    "CREATE INDEX IF NOT EXISTS clientes_nome_inicio ON clientes (nome COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS clientes_rg_ie ON clientes (rg_ie)",
+};
+
+bool existe(db::Connection& c, const QString& tipo, const QString& nome) {
+    db::Query q(c);
+    q.setSql(QStringLiteral("select count(*) from sqlite_master where type=:tipo and name=:nome"));
+    q.bind(QStringLiteral(":tipo"), tipo);
+    q.bind(QStringLiteral(":nome"), nome);
+    q.open();
+    return q.field(0).asInt64() > 0;
+}
+
+} // namespace
+
+QStringList Schema_Indices_Busca() {
+    QStringList r;
+    for (const char* sql : Indices_Ordem)
+        r << QString::fromLatin1(sql);
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        r << ddlTrigramas(i);
+    return r;
 }
 
 void Schema_Criar(db::Connection& connection) {
@@ -206,4 +286,42 @@ void Schema_Criar(db::Connection& connection) {
     for (const QString& statement : Schema_DDL())
         connection.exec(statement);
     transaction.commit();
+}
+
+void Schema_Atualizar(db::Connection& c) {
+    bool completo = true;
+    for (const char* sql : Indices_Ordem) {
+        const QString nome = QString::fromLatin1(sql).section(u' ', 5, 5);
+        completo = completo && existe(c, QStringLiteral("index"), nome);
+    }
+    for (const IndiceTrigramas& i : Indices_Trigramas) {
+        const QString indice = QString::fromLatin1(i.indice);
+        completo = completo && existe(c, QStringLiteral("table"), indice);
+        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
+            completo = completo && existe(c, QStringLiteral("trigger"), indice + QLatin1String(gatilho));
+    }
+    if (completo) return;
+
+    db::Transaction t(c);
+    for (const char* sql : Indices_Ordem)
+        c.exec(QString::fromLatin1(sql));
+    for (const IndiceTrigramas& i : Indices_Trigramas) {
+        const QString indice = QString::fromLatin1(i.indice);
+        bool inteiro = existe(c, QStringLiteral("table"), indice);
+        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
+            inteiro = inteiro && existe(c, QStringLiteral("trigger"), indice + QLatin1String(gatilho));
+        if (inteiro) continue;
+        // A piece missing means the index may have missed writes: it is made anew and
+        // filled once from the table.
+        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
+            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + indice + QLatin1String(gatilho));
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + indice);
+        const QStringList ddl = ddlTrigramas(i);
+        c.exec(ddl.first());
+        c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT id, %2 FROM %3")
+                   .arg(indice, QString::fromLatin1(i.colunas), QString::fromLatin1(i.tabela)));
+        for (qsizetype k = 1; k < ddl.size(); ++k)
+            c.exec(ddl[k]);
+    }
+    t.commit();
 }
