@@ -1,0 +1,170 @@
+// The searches by part of a name go through the trigram index and give exactly the rows
+// of the LIKE statement they replace: compared on a catalogue with accents in both cases,
+// quotes, "%", "_", words side by side and words broad enough to be walked.
+
+#include "foundation/Busca_Texto.h"
+#include "foundation/Database.h"
+#include "foundation/Schema.h"
+#include "sale/Listas_Core.h"
+#include "sale/Produto_Core.h"
+
+#include "support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Especiais[] = {
+    "Açúcar Refinado União 1kg", "AÇÚCAR CRISTAL 5KG", "açúcar mascavo", "Éclair de Chocolate",
+    "éclair de baunilha", "Biscoito D'Ouro", "Vinho \"Reserva\" Tinto", "Desconto 50% off",
+    "Leite 5_0 Integral", "pão_de_queijo", "Barra \\ Cereal", "Arroz Tipo 1", "Tipo Arroz Bom",
+    "ARROZ TIPO 1 PARBOILIZADO", "arroz  tipo dois", "Maçã Gala 🍎", "MAÇÃ FUJI", "Ovo",
+    "Sal", "Água Mineral sem Gás", "Café Torrado e Moído", "café extra forte",
+    "Tradicional Especial", "Pão Francês kg", "Pao Frances",
+};
+const char* const Marcas[] = {"União", "Camil", "Tio João", "Nestlé", "D'Ajuda", "50% Brasil",
+                              "Sem_Marca", "Piracanjuba", "Dona Benta", "Sadia"};
+const char* const Tipos[] = {"Feijão", "Macarrão", "Óleo", "Farinha", "Biscoito", "Suco"};
+const char* const Variantes[] = {"Tradicional", "Integral", "Light", "Premium", "Especial"};
+
+class BuscaNome : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn.open(dir.file("dbase.s3db"), db::Journal::Wal);
+        Schema_Criar(conn);
+        db::Transaction t(conn);
+        // As the synchronisation writes the catalogue.
+        db::Query q(conn);
+        q.setSql("insert or replace into produtos (id, produto, marca, cbarra, medida, estoque)"
+                 " values (:id, :produto, :marca, :cbarra, :medida, :estoque)");
+        auto produto = [&](int id, const QString& nome, const QString& marca, double estoque) {
+            q.bind(":id", id);
+            q.bind(":produto", nome);
+            q.bind(":marca", marca);
+            q.bind(":cbarra", QString::number(7890000 + id));
+            q.bind(":medida", id % 9 == 0 ? "KG" : "UN");
+            q.bind(":estoque", estoque);
+            q.exec();
+        };
+        int id = 1;
+        for (const char* nome : Especiais) {
+            produto(id, QString::fromUtf8(nome), QString::fromUtf8(Marcas[id % 10]), id % 4);
+            ++id;
+        }
+        // A catalogue of 300 more, in which "Tradicional" is broad (a third of it) and
+        // names and stocks repeat, so that the order's ties count.
+        for (int i = 0; i < 300; ++i) {
+            const QString nome = QString::fromUtf8(Tipos[i % 6]) + u' ' +
+                                 QString::fromUtf8(Variantes[(i / 6) % 5 == 4 ? 0 : (i / 6) % 5]) +
+                                 QStringLiteral(" %1g").arg(100 * (i % 4 + 1));
+            produto(100 + i, nome, QString::fromUtf8(Marcas[(i * 7) % 10]), (i * 37) % 11);
+        }
+        t.commit();
+    }
+
+    QList<qint32> ids(const QList<TProduto>& produtos) {
+        QList<qint32> r;
+        for (const TProduto& p : produtos)
+            r << p.id;
+        return r;
+    }
+
+    QList<qint32> oraculo(const QString& sql, const QString& texto) {
+        db::Query q(conn);
+        q.setSql(sql);
+        if (sql.contains(":cbarra7")) q.bind(":cbarra7", texto.left(7));
+        if (sql.contains(":cbarra ")) q.bind(":cbarra", texto);
+        q.bind(":padrao", Like_Padrao(texto));
+        QList<qint32> r;
+        for (q.open(); !q.eof(); q.next())
+            r << q.field(0).asInteger();
+        return r;
+    }
+
+    TestDir dir;
+    db::Connection conn;
+};
+
+// The texts compared: every case and accent variant, the LIKE's wildcards and escape,
+// quotes, words side by side or apart, texts across words, short and broad ones.
+const char* const Textos[] = {
+    "açúcar", "AÇÚCAR", "Açúcar", "aÇúCaR", "acucar", "ÉCLAIR", "éclair", "Éclair", "clair",
+    "d'ouro", "D'", "\"Reserva\"", "\"", "50%", "50% off", "%", "5_0", "_", "o_d", "\\",
+    "\\ C", "arroz tipo", "ARROZ TIPO", "tipo arroz", "arroz  tipo", "z ti", "ti", "a", "Ov",
+    "ovo", "Sal", "maçã", "MAÇÃ", "🍎", "Gala 🍎", "sem gás", "Tradicional", "tradicional",
+    "integral", "Integral 200g", "100g", "Premium", "Feijão", "feijao", "União", "Camil",
+    "tio joão", "Sem_Marca", "piracanjuba", "pão", "Pao", "x' or '1'='1", "   arroz   ",
+    "macarrão light", "ão", "nada disso",
+};
+
+TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
+    const QString sql =
+        "select id from produtos where ((cbarra=:cbarra ) or ((cbarra=:cbarra7) and "
+        "(medida = 'KG')) or (produto LIKE :padrao ESCAPE '\\')) order by id";
+    for (const char* t : Textos) {
+        const QString texto = QString::fromUtf8(t);
+        SCOPED_TRACE(t);
+        const QList<qint32> esperado = oraculo(sql, texto.trimmed());
+        EXPECT_EQ(ids(Produto_Pesquisar(conn, texto, 7)), esperado);
+        // Asked for two, it gives the first two.
+        EXPECT_EQ(ids(Produto_Pesquisar(conn, texto, 7, 2)), esperado.mid(0, 2));
+    }
+}
+
+TEST_F(BuscaNome, ProductListFindsTheRowsOfItsLikeStatementInEachOrder) {
+    for (const char* ordem : {"estoque desc, produto", "produto desc", "estoque"}) {
+        SCOPED_TRACE(ordem);
+        const QString ordenado =
+            Produtos_Lista_OrderBy(ordem, {"produto", "estoque", "id", "marca"});
+        const QString sql = "select id from produtos where (produto LIKE :padrao ESCAPE '\\') "
+                            "or (marca LIKE :padrao ESCAPE '\\') order by " +
+                            ordenado + ", id limit 80";
+        for (const char* t : Textos) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE(t);
+            EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, texto, ordem)),
+                      oraculo(sql, texto.trimmed()));
+        }
+    }
+}
+
+TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
+    // Drop product 1 ("Açúcar Refinado União 1kg", the most stock of its kind) from the
+    // index only: the searches that use the index no longer see it.
+    conn.exec("update produtos set estoque = 99 where id = 1");
+    conn.exec("delete from produtos_busca where rowid = 1");
+    EXPECT_FALSE(ids(Produto_Pesquisar(conn, "Refinado", 7)).contains(1));
+    EXPECT_FALSE(ids(Produtos_Lista_Pesquisar(conn, "Refinado", "")).contains(1));
+    // Two characters keep the LIKE.
+    EXPECT_TRUE(ids(Produto_Pesquisar(conn, "1k", 7)).contains(1));
+    // A word in a third of the catalogue is found by walking it in stock order.
+    conn.exec("update produtos set produto = 'Açúcar Tradicional' where id = 1");
+    conn.exec("delete from produtos_busca where rowid = 1");
+    EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
+}
+
+TEST(BuscaTexto, PatternsAndIndexQueries) {
+    EXPECT_EQ(Like_Padrao("50%_a\\b"), "%50\\%\\_a\\\\b%");
+    EXPECT_EQ(Like_Padrao_Palavras("jo 5%"), "%jo%5\\%%");
+    EXPECT_EQ(Like_Padrao_Inicio("Ma_"), "Ma\\_%");
+    const struct {
+        const char* texto;
+        const char* consulta;
+    } casos[] = {
+        {"ab", ""},
+        {"ab cd", ""},
+        {"abc", "\"abc\""},
+        {"abcdefgh", "\"abc\" AND \"def\" AND \"fgh\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"jo silva", "\"sil\" AND \"lva\""},
+        {"maçã 🍎x", "\"maç\" AND \"açã\""},
+        {"🍎🍎🍎", "\"🍎🍎🍎\""},
+        {"ARROZ arroz", "\"ARR\" AND \"ROZ\""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Trigramas_Consulta(QString::fromUtf8(c.texto)), QString::fromUtf8(c.consulta))
+            << c.texto;
+    EXPECT_EQ(Trigramas_Consulta(QString("abc") + QChar(0) + "def"), "");
+}
+
+} // namespace
