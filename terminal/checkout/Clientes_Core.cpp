@@ -2,6 +2,7 @@
 
 #include "cloud/Http_Get.h"
 #include "cloud/JsonLeitor.h"
+#include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Settings.h"
@@ -22,21 +23,51 @@ TCliente_Validacao falha(Campo_Cliente campo, const char* mensagem, bool esvazia
 
 } // namespace
 
+namespace {
+
+// Rows a walk of the customers in name order (index clientes_nome) may read for the cost
+// of sorting one candidate of the trigram index. Names are walked in the order of their
+// first words, which a search often shares, so the walk is kept short.
+constexpr qint64 Orcamento_Caminhada = 1000;
+
+} // namespace
+
 QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto) {
     const QString t = texto.trimmed();
-    QString padrao = t;
-    padrao.replace(u' ', u'%');
-    padrao = u'%' + padrao + u'%';
+    // The words in order, each space any run of characters; "%" and "_" typed are
+    // themselves.
+    const QString padrao = Like_Padrao_Palavras(t);
+
+    // A narrow text goes through the trigram index; an empty, short or broad one walks
+    // the customers in name order, which soon finds fifty (and at worst reads the index
+    // once, as a scan of the table would).
+    QString consulta = Trigramas_Consulta(t);
+    if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("clientes_busca")))
+        consulta.clear();
+    if (!consulta.isEmpty()) {
+        const qint64 teto =
+            Busca_Teto_Candidatos(c, QStringLiteral("clientes"), 50, Orcamento_Caminhada);
+        if (Trigramas_Contar(c, QStringLiteral("clientes_busca"), consulta, teto) >= teto)
+            consulta.clear();
+    }
 
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from clientes where 1"));
     q.addSql(QStringLiteral("and ((id=:id) or (cpf_cnpj=:texto) or (rg_ie=:texto)"));
-    q.addSql(QStringLiteral("or (nome like :padrao) or (apelido like :padrao))"));
-    q.addSql(QStringLiteral("order by nome LIMIT 50"));
+    if (consulta.isEmpty())
+        q.addSql(QStringLiteral("or (nome like :padrao ESCAPE '\\') or (apelido like :padrao "
+                                "ESCAPE '\\'))"));
+    else
+        q.addSql(QStringLiteral("or ((id in (select rowid from clientes_busca where clientes_busca "
+                                "match :consulta)) and ((nome like :padrao ESCAPE '\\') or "
+                                "(apelido like :padrao ESCAPE '\\'))))"));
+    // Customers of the same name follow their ids, whichever way they were found.
+    q.addSql(QStringLiteral("order by nome, id LIMIT 50"));
     q.bind(QStringLiteral(":id"), StringToInteger(t));
     q.bind(QStringLiteral(":texto"), t);
     q.bind(QStringLiteral(":padrao"), padrao);
+    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
     q.open();
     QList<TCliente_Linha> linhas;
     for (; !q.eof(); q.next()) {
@@ -250,8 +281,19 @@ QStringList Clientes_Cidades(db::Connection& c) {
     return coluna(c, QStringLiteral("select cidade from cidades group by cidade order by cidade"));
 }
 
-QStringList Clientes_Nomes(db::Connection& c) {
-    return coluna(c, QStringLiteral("select nome from clientes order by nome"));
+QStringList Clientes_Nomes_Iniciados(db::Connection& c, const QString& inicio, int limite) {
+    if (inicio.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    // LIKE ignores the case of ASCII letters, as the index clientes_nome_inicio does, so
+    // it reads only the names that begin with the text.
+    q.setSql(QStringLiteral("select distinct nome from clientes where nome like :inicio "
+                            "ESCAPE '\\' order by nome collate nocase, nome limit :limite"));
+    q.bind(QStringLiteral(":inicio"), Like_Padrao_Inicio(inicio));
+    q.bind(QStringLiteral(":limite"), limite);
+    QStringList r;
+    for (q.open(); !q.eof(); q.next())
+        r.append(q.field(0).asString());
+    return r;
 }
 
 QString CEP_Host() {

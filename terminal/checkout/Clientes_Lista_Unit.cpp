@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -416,12 +418,44 @@ TClientes_Lista::TClientes_Lista(TDModule& DModule, const TSettings& config, TVe
 TClientes_Lista::~TClientes_Lista() = default;
 
 void TClientes_Lista::Preencher_Listas() {
-    if (m_config.conf_Cliente_Lista) Cbx_Client_Nome->addItems(Clientes_Nomes(m_conexao));
+    if (m_config.conf_Cliente_Lista) {
+        // The names are offered as the operator types, a few at a time from the
+        // database: loading every customer's name made the window slow to open.
+        Cbx_Client_Nome->setCompleter(nullptr);
+        m_nomes = new QCompleter(new QStringListModel(this), this);
+        m_nomes->setObjectName(QStringLiteral("Cpl_Client_Nome"));
+        m_nomes->setWidget(Cbx_Client_Nome->lineEdit());
+        m_nomes->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        m_nomes->setMaxVisibleItems(10);
+        connect(Cbx_Client_Nome->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& texto) { Completar_Nome(texto); });
+        connect(m_nomes, qOverload<const QString&>(&QCompleter::activated), this,
+                [this](const QString& nome) { Cbx_Client_Nome->setEditText(nome); });
+        m_nomes->popup()->installEventFilter(this);
+    }
     Cbx_Client_Nome->setCurrentIndex(-1);
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
     Cbx_Client_Cidade->addItems(Clientes_Cidades(m_conexao));
     if (!m_config.Emp_UF.isEmpty()) escolher(Cbx_Client_Estado, m_config.Emp_UF);
     if (!m_config.Emp_Cidade.isEmpty()) escolher(Cbx_Client_Cidade, m_config.Emp_Cidade);
+}
+
+void TClientes_Lista::Completar_Nome(const QString& texto) {
+    const QStringList nomes = Clientes_Nomes_Iniciados(m_conexao, texto, 20);
+    static_cast<QStringListModel*>(m_nomes->model())->setStringList(nomes);
+    // The name typed in full needs no offer.
+    const bool completo = nomes.size() == 1 && nomes.first() == texto;
+    if (nomes.isEmpty() || completo)
+        m_nomes->popup()->hide();
+    else
+        m_nomes->complete();
+}
+
+void TClientes_Lista::Aceitar_Nome() {
+    if (!m_nomes || !m_nomes->popup()->isVisible()) return;
+    const QModelIndex escolhido = m_nomes->popup()->currentIndex();
+    if (escolhido.isValid()) Cbx_Client_Nome->setEditText(escolhido.data().toString());
+    m_nomes->popup()->hide();
 }
 
 void TClientes_Lista::Mostrar_Pagina(QWidget* pagina) {
@@ -733,9 +767,18 @@ bool TClientes_Lista::eventFilter(QObject* watched, QEvent* event) {
             if (desce && !k->isAutoRepeat()) Escolher();
             return true;
         }
+    } else if (m_nomes && watched == m_nomes->popup()) {
+        // Enter on the names offered takes the one highlighted, if any, and moves on as
+        // Enter in the field does.
+        if (enter && desce) {
+            Aceitar_Nome();
+            focusNextChild();
+            return true;
+        }
     } else if (TabControl1->currentWidget() == Tb_Cad && desce) {
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (enter && !(combo && combo->view()->isVisible())) {
+            if (watched == Cbx_Client_Nome) Aceitar_Nome();
             focusNextChild();
             return true;
         }

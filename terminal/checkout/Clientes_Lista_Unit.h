@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QCompleter;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -93,6 +94,8 @@ protected:
 private:
     void Mostrar_Pagina(QWidget* pagina);
     void Preencher_Listas();
+    void Completar_Nome(const QString& texto); // names that begin with the text typed
+    void Aceitar_Nome();                       // the name highlighted, if any, into the field
     int Linha_Selecionada() const;
     void Selecionar_Linha(int linha);
     void Mover_Selecao(int passo);
@@ -107,6 +110,7 @@ private:
     const TSettings& m_config;
     TVenda& m_venda;
     TClientes_Modelo* m_modelo = nullptr;
+    QCompleter* m_nomes = nullptr; // the name field's completion, when Cliente_Lista is on
     QLabel* m_titulo = nullptr;
     qint32 m_carregado = 0; // the customer Abre_Cliente put into the form
     bool m_saindo = false;  // a field's exit is being handled
