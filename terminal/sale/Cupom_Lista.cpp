@@ -10,6 +10,11 @@ void CupomModel::Definir(QList<TItemCupom> itens, const QString& mascara) {
     TLista_Modelo::Definir(std::move(itens));
 }
 
+void CupomModel::Acrescentar(TItemCupom item, const QString& mascara) {
+    m_mascara = mascara;
+    TLista_Modelo::Acrescentar(std::move(item));
+}
+
 void CupomModel::Limpar() {
     TLista_Modelo::Definir({});
 }

@@ -14,6 +14,7 @@ public:
     using TLista_Modelo::TLista_Modelo;
 
     void Definir(QList<TItemCupom> itens, const QString& mascara);
+    void Acrescentar(TItemCupom item, const QString& mascara);
     void Limpar();
 
     QVariant data(const QModelIndex& index, int role) const override;

@@ -127,8 +127,9 @@ void TVendas_Tab::Limpar_Rotulos_Entrada() {
 void TVendas_Tab::Produto_Busca(const QString& texto) {
     if (V().Venda_ID <= 0) Venda_Nova();
     const QString T = texto.trimmed();
+    // Two rows tell all the screen needs: none, one, or several (the product list).
     const QList<TProduto> achados =
-        Produto_Pesquisar(m_principal.DModule().FDConnection1, T, Config().conf_balanca_qtdcod);
+        Produto_Pesquisar(m_principal.DModule().FDConnection1, T, Config().conf_balanca_qtdcod, 2);
     TProdutoEntrada& p = P();
     const QString mascara = Mascara();
 
@@ -211,10 +212,15 @@ void TVendas_Tab::Produto_Insert() {
         Focar_Busca();
         return;
     }
-    ::Produto_Insert(m_principal.DModule().FDConnection1, V().Venda_ID, V().Venda_COD, P(),
-                     Mascara(), QDateTime::currentDateTime());
+    TItemCupom item = Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID,
+                                          V().Venda_COD, P(), Mascara(),
+                                          QDateTime::currentDateTime());
     Produto_Limpa();
-    Cupom_Busca();
+    // The list and the total grow by the item entered; the sale is not read again.
+    Cupom_Preparar();
+    V().Venda_Produtos += item.prod_geral;
+    m_cupom->Acrescentar(std::move(item), Mascara());
+    Cupom_Mostrar_Total();
 }
 
 void TVendas_Tab::Produto_Limpa() {
@@ -240,12 +246,21 @@ void TVendas_Tab::Produto_Consulta() {
 // ---- The item list ---------------------------------------------------------------------
 
 void TVendas_Tab::Cupom_Busca() {
-    Btn_Prod_Delete->hide();
-    m_principal.Sincronia_Animacao(false);
-    Lbx_Cupom->show();
+    Cupom_Preparar();
     QList<TItemCupom> itens = Cupom_Itens(m_principal.DModule().FDConnection1, V().Venda_ID);
     V().Venda_Produtos = Cupom_Soma(itens);
     m_cupom->Definir(std::move(itens), Mascara());
+    Cupom_Mostrar_Total();
+}
+
+void TVendas_Tab::Cupom_Preparar() {
+    Btn_Prod_Delete->hide();
+    m_principal.Sincronia_Animacao(false);
+    Lbx_Cupom->show();
+}
+
+// The sale's total and discount under the list, and the last row selected.
+void TVendas_Tab::Cupom_Mostrar_Total() {
     Lab_Cupom_Total->setText(FormatFloat(Mascara(), V().Venda_Produtos - V().Venda_Desconto));
     if (V().Venda_Desconto > 0) {
         Lab_Cupom_Desc->setText(QStringLiteral("Desc: R$ ") +

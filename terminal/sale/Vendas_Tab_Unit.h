@@ -105,6 +105,8 @@ private:
     void Selecionar_Linha(const QModelIndex& index);
     void Menu_Linha(const QPoint& pos);
     void Limpar_Rotulos_Entrada();
+    void Cupom_Preparar();       // steps of Cupom_Busca before the rows
+    void Cupom_Mostrar_Total();  // and after them
     void Focar_Caixa_Seguinte(); // quantity box, else price box
     bool Busca_Tecla(QEvent* event);
     bool Qtd_Tecla(QEvent* event);
