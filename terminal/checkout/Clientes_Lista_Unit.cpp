@@ -276,6 +276,10 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
         c->setObjectName(QString::fromLatin1(nome));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // The grid gives the width: sized to its contents, the city list would measure the
+        // country's five thousand names at every opening.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
         c->installEventFilter(this);
         return c;
     };
@@ -435,7 +439,9 @@ void TClientes_Lista::Preencher_Listas() {
     }
     Cbx_Client_Nome->setCurrentIndex(-1);
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
-    Cbx_Client_Cidade->addItems(Clientes_Cidades(m_conexao));
+    // A plain list of texts: an item object for each of the country's cities is slow to
+    // make at every opening.
+    Cbx_Client_Cidade->setModel(new QStringListModel(Clientes_Cidades(m_conexao), Cbx_Client_Cidade));
     if (!m_config.Emp_UF.isEmpty()) escolher(Cbx_Client_Estado, m_config.Emp_UF);
     if (!m_config.Emp_Cidade.isEmpty()) escolher(Cbx_Client_Cidade, m_config.Emp_Cidade);
 }

@@ -32,6 +32,12 @@ const char* ESTILO_QTD_NORMAL = "QLineEdit { font-size: 24px; padding: 6px; bord
 const char* ESTILO_QTD_ACIMA = "QLineEdit { font-size: 24px; padding: 6px; border: 2px solid "
                                "red; border-radius: 6px; background: #F08080; }";
 
+// A style sheet is parsed and the widget polished again at every set, which a scan
+// would pay several times over for the same look.
+void Estilo(QWidget* w, const QString& estilo) {
+    if (w->styleSheet() != estilo) w->setStyleSheet(estilo);
+}
+
 } // namespace
 
 // ---- The sale's life -------------------------------------------------------------------
@@ -189,21 +195,18 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
 }
 
 void TVendas_Tab::Produto_Calc() {
-    Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_NORMAL));
-    Lab_Prod_Quant->setStyleSheet(Lab_Prod_Medida->styleSheet() +
-                                  QStringLiteral("font-size: 28px; font-weight: bold;"));
     const TProdutoCalculo c = ::Produto_Calc(P(), Mascara(), QDateTime::currentDateTime());
     Lab_Prod_Unitario->setText(c.Lab_Prod_Unitario);
     Edt_Prod_Valor->setText(c.Lab_Prod_Unitario);
     Lab_Prod_Quant->setText(c.Lab_Prod_Quant);
     Lab_Prod_Desc->setText(c.Lab_Prod_Desc);
     Lab_Prod_Total->setText(c.Lab_Prod_Total);
-    if (c.Acima_Estoque) {
-        // The item can still be entered; the red box only warns.
-        Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_ACIMA));
-        Lab_Prod_Quant->setStyleSheet(
-            QStringLiteral("font-size: 28px; font-weight: bold; color: red;"));
-    }
+    // The item can still be entered above stock; the red box only warns.
+    Estilo(Edt_Prod_Qtd, QString::fromLatin1(c.Acima_Estoque ? ESTILO_QTD_ACIMA : ESTILO_QTD_NORMAL));
+    Estilo(Lab_Prod_Quant, c.Acima_Estoque
+                               ? QStringLiteral("font-size: 28px; font-weight: bold; color: red;")
+                               : Lab_Prod_Medida->styleSheet() +
+                                     QStringLiteral("font-size: 28px; font-weight: bold;"));
 }
 
 void TVendas_Tab::Produto_Insert() {
@@ -224,7 +227,7 @@ void TVendas_Tab::Produto_Insert() {
 }
 
 void TVendas_Tab::Produto_Limpa() {
-    Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_NORMAL));
+    Estilo(Edt_Prod_Qtd, QString::fromLatin1(ESTILO_QTD_NORMAL));
     P() = TProdutoEntrada{};
     P().Prod_Dt_Promo = QDateTime::currentDateTime();
     Limpar_Rotulos_Entrada();
