@@ -25,10 +25,11 @@ TCliente_Validacao falha(Campo_Cliente campo, const char* mensagem, bool esvazia
 
 namespace {
 
-// Rows a walk of the customers in name order (index clientes_nome) may read for the cost
-// of sorting one candidate of the trigram index. Names are walked in the order of their
-// first words, which a search often shares, so the walk is kept short.
-constexpr qint64 Orcamento_Caminhada = 1000;
+// A customer tested in a walk of clientes_nome costs about as much as a candidate of the
+// trigram index sorted: counted as its equal, since names are walked in the order of their
+// first words, which a search often shares, so that a walk may read far more than the
+// average before it finds its fifty.
+constexpr double Custo_Caminhada = 1.0;
 
 } // namespace
 
@@ -46,7 +47,7 @@ QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto
         consulta.clear();
     if (!consulta.isEmpty()) {
         const qint64 teto =
-            Busca_Teto_Candidatos(c, QStringLiteral("clientes"), 50, Orcamento_Caminhada);
+            Busca_Teto_Candidatos(c, QStringLiteral("clientes"), 50, Custo_Caminhada);
         if (Trigramas_Contar(c, QStringLiteral("clientes_busca"), consulta, teto) >= teto)
             consulta.clear();
     }

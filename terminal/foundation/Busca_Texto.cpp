@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -99,10 +100,10 @@ bool Trigramas_Disponivel(db::Connection& c, const QString& indice) {
 }
 
 qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite,
-                             qint64 orcamento) {
+                             double relativo) {
     db::Query& q = c.cachedQuery(QStringLiteral("select max(rowid) from %1").arg(tabela));
     q.open();
-    const qint64 tamanho = q.field(0).asInt64();
+    const double tamanho = double(std::max<qint64>(0, q.field(0).asInt64()));
     q.close();
-    return std::max<qint64>(limite, limite * tamanho / std::max<qint64>(1, orcamento));
+    return std::max<qint64>(limite, qint64(std::sqrt(limite * tamanho * relativo)));
 }

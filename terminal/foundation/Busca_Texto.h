@@ -38,9 +38,9 @@ bool Trigramas_Disponivel(db::Connection& c, const QString& indice);
 
 // A sorted search that stops at `limite` rows can sort the candidates the index gives, or
 // walk the table in the sort order (through an index of that order) testing each row until
-// `limite` are found. The walk reads about limite x size / matches rows; sorting reads every
-// candidate. This gives the number of candidates from which the walk reads no more than
-// `orcamento` rows, the table's size taken as its largest id (a cheap upper bound); never
-// below `limite`.
+// `limite` are found. Sorting costs about candidates x (one row read); walking costs
+// about limite x size / matches x (one row tested), `relativo` times as much. The two
+// meet at sqrt(limite x size x relativo) candidates: from there on the walk is the cheaper.
+// The table's size is taken as its largest id (a cheap upper bound). Never below `limite`.
 qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite,
-                             qint64 orcamento);
+                             double relativo);

@@ -68,6 +68,9 @@ bool TDModule::Conectar_Banco_Dados(const QString& Banco) {
     }
     if (!Banco_E_Padrao(Banco)) {
         try {
+            // The name searches read rows spread over the whole catalogue; SQLite's own
+            // 2 MB of page cache holds little of a large one.
+            FDConnection1.exec(QStringLiteral("PRAGMA cache_size = -16384"));
             // A company database from an older terminal gets the name searches' indexes.
             Schema_Atualizar(FDConnection1);
         } catch (const Error&) {

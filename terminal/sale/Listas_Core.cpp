@@ -80,9 +80,10 @@ bool ordemIndexada(const QString& ordem) {
            ordem == u"estoque desc, produto asc";
 }
 
-// Rows a walk of produtos_ordem may read, testing each from the index alone, for the
-// cost of sorting one candidate of the trigram index.
-constexpr qint64 Orcamento_Caminhada = 20000;
+// A row of produtos_ordem tested from the index alone costs about a fifteenth of a
+// candidate of the trigram index read from the table and sorted (measured on a catalogue
+// of a million products).
+constexpr double Custo_Caminhada = 1.0 / 15;
 
 } // namespace
 
@@ -103,7 +104,7 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
             consulta.clear();
         if (!consulta.isEmpty() && ordemIndexada(ordem)) {
             const qint64 teto =
-                Busca_Teto_Candidatos(c, QStringLiteral("produtos"), 80, Orcamento_Caminhada);
+                Busca_Teto_Candidatos(c, QStringLiteral("produtos"), 80, Custo_Caminhada);
             if (Trigramas_Contar(c, QStringLiteral("produtos_busca"), consulta, teto) >= teto)
                 consulta.clear();
         }

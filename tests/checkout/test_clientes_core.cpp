@@ -113,10 +113,10 @@ TEST_F(ClientesCore, SearchGivesTheRowsOfItsLikeStatementWithPercentAndUnderscor
             cliente(id++, QString::fromUtf8(nome), QString(), QString::fromUtf8(nome).left(3));
         // Enough customers that "Silva" is broad (walked in name order) and "Oliveira" is
         // narrow (through the index).
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 300; ++i)
             cliente(100 + i,
                     QString::fromUtf8(nomes[i % 6]) + u' ' +
-                        QString::fromUtf8(sobrenomes[i % 3 == 0 ? 0 : i % 5]),
+                        QString::fromUtf8(sobrenomes[i % 2 == 0 ? 0 : i % 5]),
                     QStringLiteral("%1").arg(i), QStringLiteral("Nick%1").arg(i % 4));
         t.commit();
     }
