@@ -135,9 +135,11 @@ int main(int argc, char** argv) {
     v.Cupom_Busca();
 
     // The scan: the barcode put into the search box at once (a scanner's burst is not
-    // what is timed), then Enter in each box until the list and the total are painted.
-    // The floor runs in turn with it, against a sale of its own.
-    db::Query& achar = c.cachedQuery(QStringLiteral("select * from produtos where cbarra = :cbarra"));
+    // what is timed), then Enter in each box until the item is stored, listed and
+    // totalled, then until the window is painted. The floor runs in turn with it, on the
+    // same connection, against a sale of its own.
+    db::Query& achar =
+        c.cachedQuery(QStringLiteral("select * from produtos where cbarra = :cbarra"));
     db::Query& inserir = c.cachedQuery(QStringLiteral(
         "insert into venda_produtos (venda_id, venda_cod, prod_id, produto, prod_cbarra, "
         "prod_medida, prod_venda, prod_qtd, prod_total, prod_geral) values (-1, 'PISO', :prod_id, "
@@ -155,22 +157,21 @@ int main(int argc, char** argv) {
         enter(); // the quantity box
         enter(); // the price box: the item is entered, listed and totalled
         scan.push_back(t.nsecsElapsed() / 1e6);
-        // The window laid out again and painted, as the event loop does next.
-        QApplication::processEvents();
+        QApplication::processEvents(); // laid out again and painted, as the event loop does
         pintado.push_back(t.nsecsElapsed() / 1e6);
+
         const QString outro = Catalogo::produto(1 + (i * 6007) % produtos).cbarra;
-        piso.push_back(medir(1, [&](int) {
-                           achar.bind(QStringLiteral(":cbarra"), outro);
-                           achar.open();
-                           inserir.bind(QStringLiteral(":prod_id"), achar.field("id").asInteger());
-                           inserir.bind(QStringLiteral(":produto"), achar.field("produto").asString());
-                           inserir.bind(QStringLiteral(":prod_cbarra"), outro);
-                           inserir.bind(QStringLiteral(":prod_medida"),
-                                        achar.field("medida").asString());
-                           inserir.bind(QStringLiteral(":prod_venda"), achar.field("venda").asFloat());
-                           achar.close();
-                           inserir.exec();
-                       }).front());
+        t.start();
+        achar.bind(QStringLiteral(":cbarra"), outro);
+        achar.open();
+        inserir.bind(QStringLiteral(":prod_id"), achar.field("id").asInteger());
+        inserir.bind(QStringLiteral(":produto"), achar.field("produto").asString());
+        inserir.bind(QStringLiteral(":prod_cbarra"), outro);
+        inserir.bind(QStringLiteral(":prod_medida"), achar.field("medida").asString());
+        inserir.bind(QStringLiteral(":prod_venda"), achar.field("venda").asFloat());
+        achar.close();
+        inserir.exec();
+        piso.push_back(t.nsecsElapsed() / 1e6);
     }
     const int linhas = v.Lbx_Cupom->model()->rowCount();
     if (linhas != ITENS + scans) {
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
     const QString ampla = QString::fromLatin1(Catalogo::Palavra_Ampla);
     figura("busca_ampla",
            mediana(medir(20, [&](int) { Produtos_Lista_Pesquisar(c, ampla, ordem); })));
-    figura("busca_ampla_venda", mediana(medir(20, [&](int) { Produto_Pesquisar(c, ampla, 7, 2); })));
+    figura("busca_ampla_venda",
+           mediana(medir(20, [&](int) { Produto_Pesquisar(c, ampla, 7, 2); })));
 
     // The customer search as the checkout opens it, on the main window.
     figura("clientes_abrir", mediana(medir(30, [&](int) {
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
                lista->close();
                delete lista;
            })));
-    const char* const pessoas[] = {"Maria Cavalcanti", "José Monteiro", "Ana Gonçalves",
+    const char* const pessoas[] = {"Maria Cavalcanti", "José Monteiro",  "Ana Gonçalves",
                                    "Pedro Araújo",     "Júlia Teixeira", "Carlos Ramos"};
     figura("clientes_busca", mediana(medir(30, [&](int i) {
                Clientes_Pesquisar(c, QString::fromUtf8(pessoas[i % 6]));

@@ -60,9 +60,9 @@ QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto
         q.addSql(QStringLiteral("or (nome like :padrao ESCAPE '\\') or (apelido like :padrao "
                                 "ESCAPE '\\'))"));
     else
-        q.addSql(QStringLiteral("or ((id in (select rowid from clientes_busca where clientes_busca "
-                                "match :consulta)) and ((nome like :padrao ESCAPE '\\') or "
-                                "(apelido like :padrao ESCAPE '\\'))))"));
+        q.addSql(QStringLiteral("or ((id in (%1)) and ((nome like :padrao ESCAPE '\\') or "
+                                "(apelido like :padrao ESCAPE '\\'))))")
+                     .arg(Trigramas_Candidatos(QStringLiteral("clientes_busca"))));
     // Customers of the same name follow their ids, whichever way they were found.
     q.addSql(QStringLiteral("order by nome, id LIMIT 50"));
     q.bind(QStringLiteral(":id"), StringToInteger(t));

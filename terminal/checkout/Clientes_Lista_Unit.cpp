@@ -441,7 +441,8 @@ void TClientes_Lista::Preencher_Listas() {
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
     // A plain list of texts: an item object for each of the country's cities is slow to
     // make at every opening.
-    Cbx_Client_Cidade->setModel(new QStringListModel(Clientes_Cidades(m_conexao), Cbx_Client_Cidade));
+    Cbx_Client_Cidade->setModel(
+        new QStringListModel(Clientes_Cidades(m_conexao), Cbx_Client_Cidade));
     if (!m_config.Emp_UF.isEmpty()) escolher(Cbx_Client_Estado, m_config.Emp_UF);
     if (!m_config.Emp_Cidade.isEmpty()) escolher(Cbx_Client_Cidade, m_config.Emp_Cidade);
 }

@@ -6,6 +6,7 @@
 #include "cloud/WebAPI.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "foundation/Schema.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -148,6 +149,12 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
         Sincronia_Secoes(leitura, conexao, tela, passo);
+        try {
+            // The rows written go into the name searches' indexes at once, here on the
+            // worker; the searches are exact without it, only slower.
+            Busca_Indices_Aplicar(conexao);
+        } catch (const Error&) {
+        }
         despejo.get();
     } catch (const WebAPIError& e) {
         falhar(e.message(), e.resposta());

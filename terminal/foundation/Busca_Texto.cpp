@@ -1,6 +1,7 @@
 #include "Busca_Texto.h"
 
 #include "Database.h"
+#include "Schema.h"
 
 #include <QList>
 #include <QSet>
@@ -76,11 +77,16 @@ QString Trigramas_Consulta(const QString& texto) {
     return consulta.join(QStringLiteral(" AND "));
 }
 
+QString Trigramas_Candidatos(const QString& indice) {
+    return QStringLiteral("select rowid from %1 where %1 match :consulta union all select id "
+                          "from %1_fila")
+        .arg(indice);
+}
+
 qint64 Trigramas_Contar(db::Connection& c, const QString& indice, const QString& consulta,
                         qint64 teto) {
-    db::Query& q = c.cachedQuery(QStringLiteral("select count(*) from (select 1 from %1 where %1 "
-                                                "match :consulta limit :teto)")
-                                     .arg(indice));
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select count(*) from (%1 limit :teto)").arg(Trigramas_Candidatos(indice)));
     q.bind(QStringLiteral(":consulta"), consulta);
     q.bind(QStringLiteral(":teto"), teto);
     q.open();
@@ -90,13 +96,7 @@ qint64 Trigramas_Contar(db::Connection& c, const QString& indice, const QString&
 }
 
 bool Trigramas_Disponivel(db::Connection& c, const QString& indice) {
-    db::Query& q = c.cachedQuery(
-        QStringLiteral("select count(*) from sqlite_master where type='table' and name=:nome"));
-    q.bind(QStringLiteral(":nome"), indice);
-    q.open();
-    const bool existe = q.field(0).asInt64() > 0;
-    q.close();
-    return existe;
+    return Busca_Indice_Pronto(c, indice);
 }
 
 qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite,

@@ -28,8 +28,12 @@ QString Like_Padrao_Inicio(const QString& texto);
 // keeps the LIKE over the whole table.
 QString Trigramas_Consulta(const QString& texto);
 
-// How many rows of the trigram index `indice` the query matches, counting no further
-// than `teto`.
+// The ids of the rows that may hold the text: those the trigram index `indice` gives for
+// the query (bound as :consulta), and those written since the index was last brought up
+// to date (see Busca_Indices_Aplicar). A subquery for "id in (...)".
+QString Trigramas_Candidatos(const QString& indice);
+
+// How many candidates there are, counting no further than `teto`.
 qint64 Trigramas_Contar(db::Connection& c, const QString& indice, const QString& consulta,
                         qint64 teto);
 
@@ -42,5 +46,4 @@ bool Trigramas_Disponivel(db::Connection& c, const QString& indice);
 // about limite x size / matches x (one row tested), `relativo` times as much. The two
 // meet at sqrt(limite x size x relativo) candidates: from there on the walk is the cheaper.
 // The table's size is taken as its largest id (a cheap upper bound). Never below `limite`.
-qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite,
-                             double relativo);
+qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite, double relativo);

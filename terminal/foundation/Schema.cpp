@@ -13,8 +13,8 @@
 
 QStringList Schema_DDL() {
     return QStringList{
-        // Sales rung up at this terminal.
-        QStringLiteral(R"(CREATE TABLE venda (
+               // Sales rung up at this terminal.
+               QStringLiteral(R"(CREATE TABLE venda (
     id INTEGER PRIMARY KEY,
     venda_cod TEXT DEFAULT '',
     Dt_Venda TEXT,
@@ -50,7 +50,7 @@ QStringList Schema_DDL() {
     prazo REAL DEFAULT 0,
     troco REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_produtos (
+               QStringLiteral(R"(CREATE TABLE venda_produtos (
     id INTEGER PRIMARY KEY,
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
@@ -68,7 +68,7 @@ QStringList Schema_DDL() {
     concluido INTEGER DEFAULT 0,
     apagado INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_cartao (
+               QStringLiteral(R"(CREATE TABLE venda_cartao (
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
     cliente TEXT DEFAULT '',
@@ -77,7 +77,7 @@ QStringList Schema_DDL() {
     valor REAL DEFAULT 0,
     parcelas INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_cheque (
+               QStringLiteral(R"(CREATE TABLE venda_cheque (
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
     cliente TEXT DEFAULT '',
@@ -88,12 +88,12 @@ QStringList Schema_DDL() {
     numero TEXT DEFAULT '',
     dt_compensacao TEXT
 ))"),
-        QStringLiteral(R"(CREATE TABLE vendas_descontos (
+               QStringLiteral(R"(CREATE TABLE vendas_descontos (
     venda_id INTEGER DEFAULT 0
 ))"),
 
-        // Catalogue and registers copied from the cloud account.
-        QStringLiteral(R"(CREATE TABLE produtos (
+               // Catalogue and registers copied from the cloud account.
+               QStringLiteral(R"(CREATE TABLE produtos (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     dt_cadastro TEXT,
@@ -113,7 +113,7 @@ QStringList Schema_DDL() {
     medida TEXT DEFAULT '',
     estoque REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE clientes (
+               QStringLiteral(R"(CREATE TABLE clientes (
     id INTEGER PRIMARY KEY,
     cod TEXT DEFAULT '',
     ativo INTEGER DEFAULT 1,
@@ -145,21 +145,21 @@ QStringList Schema_DDL() {
     cred_restante REAL DEFAULT 0,
     credito TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE funcionarios (
+               QStringLiteral(R"(CREATE TABLE funcionarios (
     id INTEGER PRIMARY KEY,
     nome TEXT DEFAULT '',
     ativo INTEGER DEFAULT 1
 ))"),
-        QStringLiteral(R"(CREATE TABLE cidades (
+               QStringLiteral(R"(CREATE TABLE cidades (
     id INTEGER PRIMARY KEY,
     uf TEXT DEFAULT '',
     cidade TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE rotas (
+               QStringLiteral(R"(CREATE TABLE rotas (
     id INTEGER PRIMARY KEY,
     rota TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE pagamentos (
+               QStringLiteral(R"(CREATE TABLE pagamentos (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     plano TEXT DEFAULT '',
@@ -171,14 +171,14 @@ QStringList Schema_DDL() {
     periodicidade INTEGER DEFAULT 0,
     acrecimo REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE cartoes (
+               QStringLiteral(R"(CREATE TABLE cartoes (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     operadora TEXT DEFAULT '',
     credito INTEGER DEFAULT 0,
     debito INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE mensagens (
+               QStringLiteral(R"(CREATE TABLE mensagens (
     id INTEGER PRIMARY KEY,
     tipo TEXT DEFAULT '',
     dt_update TEXT,
@@ -190,15 +190,17 @@ QStringList Schema_DDL() {
     destinatario_id INTEGER DEFAULT 0
 ))"),
 
-        // Lookups of the sale screen, the item list, the reports and the synchronisation
-        // (which deletes customers by document once per customer it receives).
-        QStringLiteral("CREATE INDEX produtos_cbarra ON produtos (cbarra)"),
-        QStringLiteral("CREATE INDEX venda_concluido ON venda (concluido)"),
-        QStringLiteral("CREATE INDEX venda_dt_venda ON venda (Dt_Venda)"),
-        QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
-        QStringLiteral("CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
-        QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
-    } + Schema_Indices_Busca();
+               // Lookups of the sale screen, the item list, the reports and the synchronisation
+               // (which deletes customers by document once per customer it receives).
+               QStringLiteral("CREATE INDEX produtos_cbarra ON produtos (cbarra)"),
+               QStringLiteral("CREATE INDEX venda_concluido ON venda (concluido)"),
+               QStringLiteral("CREATE INDEX venda_dt_venda ON venda (Dt_Venda)"),
+               QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
+               QStringLiteral(
+                   "CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
+               QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
+           } +
+           Schema_Indices_Busca();
 }
 
 namespace {
@@ -216,37 +218,39 @@ const IndiceTrigramas Indices_Trigramas[] = {
     {"clientes_busca", "clientes", "nome, apelido"},
 };
 
-QString novas(const QString& colunas) {
-    QStringList r;
-    for (const QString& c : colunas.split(QStringLiteral(", ")))
-        r << QStringLiteral("new.") + c;
-    return r.join(QStringLiteral(", "));
+// Each index has a queue of the rows written since it was last brought up to date: the
+// triggers only note the row's id there, and Busca_Indices_Aplicar moves the queue into
+// the index in one statement. A trigger that wrote to the index itself would make it
+// flush its pending pieces at every statement (an index savepoint flushes), about five
+// times the cost of the same rows indexed at once; a synchronisation of a million
+// products would spend most of its time there. Searches read the queue's rows as
+// candidates too, so that they never miss a row written since.
+QString fila(const QString& indice) {
+    return indice + QStringLiteral("_fila");
 }
 
-// detail=none keeps only which rows hold each piece (no positions): a third of the size,
-// and enough, as the LIKE decides. The index keeps its own copy of the texts, so that
-// it can drop a row's pieces whatever happened to the row: an INSERT OR REPLACE deletes
-// the row it replaces without running delete triggers.
+// detail=none keeps only which rows hold each piece (no positions): little more than half
+// the size, and enough, as the LIKE decides. The index keeps its own copy of the texts, so
+// that a row's old pieces can be dropped whatever happened to the row since (an INSERT OR
+// REPLACE deletes the row it replaces without running delete triggers).
 QStringList ddlTrigramas(const IndiceTrigramas& i) {
     const QString indice = QString::fromLatin1(i.indice);
     const QString tabela = QString::fromLatin1(i.tabela);
     const QString colunas = QString::fromLatin1(i.colunas);
-    const QString inserir = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.id, %3);")
-                                .arg(indice, colunas, novas(colunas));
+    const QString anotar = QStringLiteral("INSERT OR IGNORE INTO %1 (id) VALUES (%2.id);");
     return {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
                        "detail=none, columnsize=0)")
             .arg(indice, colunas),
-        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 BEGIN\n"
-                       "    DELETE FROM %1 WHERE rowid = new.id;\n    %3\nEND")
-            .arg(indice, tabela, inserir),
+        QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
+        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 BEGIN\n    %3\nEND")
+            .arg(indice, tabela, anotar.arg(fila(indice), QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 BEGIN\n"
-                       "    DELETE FROM %1 WHERE rowid = old.id;\n"
-                       "    DELETE FROM %1 WHERE rowid = new.id;\n    %4\nEND")
-            .arg(indice, colunas, tabela, inserir),
-        QStringLiteral("CREATE TRIGGER %1_excluir AFTER DELETE ON %2 BEGIN\n"
-                       "    DELETE FROM %1 WHERE rowid = old.id;\nEND")
-            .arg(indice, tabela),
+                       "    %4\n    %5\nEND")
+            .arg(indice, colunas, tabela, anotar.arg(fila(indice), QStringLiteral("old")),
+                 anotar.arg(fila(indice), QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1_excluir AFTER DELETE ON %2 BEGIN\n    %3\nEND")
+            .arg(indice, tabela, anotar.arg(fila(indice), QStringLiteral("old"))),
     };
 }
 
@@ -270,6 +274,21 @@ bool existe(db::Connection& c, const QString& tipo, const QString& nome) {
     return q.field(0).asInt64() > 0;
 }
 
+// The index, its queue and its three triggers are there.
+bool inteiro(db::Connection& c, const QString& indice) {
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select count(*) from sqlite_master where name in (:indice, :fila, "
+                       ":inserir, :alterar, :excluir)"));
+    q.bind(QStringLiteral(":indice"), indice);
+    q.bind(QStringLiteral(":fila"), fila(indice));
+    for (const char* gatilho : {"inserir", "alterar", "excluir"})
+        q.bind(u':' + QLatin1String(gatilho), indice + u'_' + QLatin1String(gatilho));
+    q.open();
+    const bool sim = q.field(0).asInteger() == 5;
+    q.close();
+    return sim;
+}
+
 } // namespace
 
 QStringList Schema_Indices_Busca() {
@@ -290,38 +309,63 @@ void Schema_Criar(db::Connection& connection) {
 
 void Schema_Atualizar(db::Connection& c) {
     bool completo = true;
-    for (const char* sql : Indices_Ordem) {
-        const QString nome = QString::fromLatin1(sql).section(u' ', 5, 5);
-        completo = completo && existe(c, QStringLiteral("index"), nome);
+    for (const char* sql : Indices_Ordem)
+        completo = completo &&
+                   existe(c, QStringLiteral("index"), QString::fromLatin1(sql).section(u' ', 5, 5));
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        completo = completo && inteiro(c, QString::fromLatin1(i.indice));
+    if (completo) {
+        Busca_Indices_Aplicar(c);
+        return;
     }
-    for (const IndiceTrigramas& i : Indices_Trigramas) {
-        const QString indice = QString::fromLatin1(i.indice);
-        completo = completo && existe(c, QStringLiteral("table"), indice);
-        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
-            completo = completo && existe(c, QStringLiteral("trigger"), indice + QLatin1String(gatilho));
-    }
-    if (completo) return;
 
     db::Transaction t(c);
     for (const char* sql : Indices_Ordem)
         c.exec(QString::fromLatin1(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas) {
         const QString indice = QString::fromLatin1(i.indice);
-        bool inteiro = existe(c, QStringLiteral("table"), indice);
-        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
-            inteiro = inteiro && existe(c, QStringLiteral("trigger"), indice + QLatin1String(gatilho));
-        if (inteiro) continue;
+        if (inteiro(c, indice)) continue;
         // A piece missing means the index may have missed writes: it is made anew and
         // filled once from the table.
         for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
             c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + indice + QLatin1String(gatilho));
         c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + indice);
-        const QStringList ddl = ddlTrigramas(i);
-        c.exec(ddl.first());
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fila(indice));
+        for (const QString& ddl : ddlTrigramas(i))
+            c.exec(ddl);
         c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT id, %2 FROM %3")
                    .arg(indice, QString::fromLatin1(i.colunas), QString::fromLatin1(i.tabela)));
-        for (qsizetype k = 1; k < ddl.size(); ++k)
-            c.exec(ddl[k]);
     }
     t.commit();
+    Busca_Indices_Aplicar(c);
+}
+
+bool Busca_Indice_Pronto(db::Connection& c, const QString& indice) {
+    return inteiro(c, indice);
+}
+
+void Busca_Indices_Aplicar(db::Connection& c) {
+    for (const IndiceTrigramas& i : Indices_Trigramas) {
+        const QString indice = QString::fromLatin1(i.indice);
+        if (!inteiro(c, indice)) continue;
+        db::Query q(c);
+        q.setSql(QStringLiteral("select exists (select 1 from %1)").arg(fila(indice)));
+        q.open();
+        if (!q.field(0).asBoolean()) continue;
+        q.close();
+        db::Transaction t(c);
+        // The old pieces of every row noted, then its present ones: each statement makes
+        // the index flush once.
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT id FROM %2)")
+                   .arg(indice, fila(indice)));
+        c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM %4 f JOIN %5 t "
+                              "ON t.id = f.id")
+                   .arg(indice, QString::fromLatin1(i.colunas),
+                        QStringLiteral("t.") +
+                            QString::fromLatin1(i.colunas).replace(QStringLiteral(", "),
+                                                                  QStringLiteral(", t.")),
+                        fila(indice), QString::fromLatin1(i.tabela)));
+        c.exec(QStringLiteral("DELETE FROM %1").arg(fila(indice)));
+        t.commit();
+    }
 }

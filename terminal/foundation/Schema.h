@@ -15,5 +15,14 @@ void Schema_Criar(db::Connection& connection);
 // and the trigram indexes of products' and customers' names with their triggers.
 QStringList Schema_Indices_Busca();
 // Gives a company database made before those indexes existed what it lacks, filling the
-// trigram indexes once from their tables, in one transaction; nothing when all is there.
+// trigram indexes once from their tables, in one transaction; then brings them up to date
+// (Busca_Indices_Aplicar).
 void Schema_Atualizar(db::Connection& connection);
+
+// Moves the rows written since (noted by the triggers) into the trigram indexes, one
+// transaction per index, at the cost of indexing them at once: for the end of a
+// synchronisation, or any large write. Searches are exact without it, reading those rows
+// too; they are quicker with it. Not to be called inside a transaction.
+void Busca_Indices_Aplicar(db::Connection& connection);
+// The trigram index `indice` (with its queue and triggers) is there to be used.
+bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);

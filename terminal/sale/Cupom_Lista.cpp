@@ -111,8 +111,9 @@ void CupomDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                 Qt::AlignRight | Qt::AlignVCenter, valor);
 
     const QRect texto(r.left() + 50, r.top() + 4, r.width() - 50 - largValor, r.height() - 8);
-    p->drawText(texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                m_metricaNegrito.elidedText(index.data().toString(), Qt::ElideRight, texto.width()));
+    p->drawText(
+        texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+        m_metricaNegrito.elidedText(index.data().toString(), Qt::ElideRight, texto.width()));
     p->setFont(m_linha);
     p->setPen(acima ? QColor(Qt::red) : QColor(0x33, 0x33, 0x33));
     p->drawText(texto.adjusted(0, texto.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -114,8 +114,8 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
     q.clearSql();
     q.addSql(QStringLiteral("select * from produtos where 1 "));
     if (!consulta.isEmpty())
-        q.addSql(QStringLiteral("and (id in (select rowid from produtos_busca where "
-                                "produtos_busca match :consulta)) "));
+        q.addSql(QStringLiteral("and (id in (%1)) ")
+                     .arg(Trigramas_Candidatos(QStringLiteral("produtos_busca"))));
     q.addSql(QStringLiteral("and ("));
     if (digitos && T.size() < 9) {
         q.addSql(QStringLiteral("(id=:id)"));

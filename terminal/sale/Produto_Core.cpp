@@ -59,7 +59,8 @@ QList<TProduto> lerTodos(db::Query& q) {
 QList<TProduto> produtosPorNome(db::Connection& c, const QString& T, qint64 limite) {
     const QString consulta = Trigramas_Consulta(T);
     if (!consulta.isEmpty() && Trigramas_Disponivel(c, QStringLiteral("produtos_busca"))) {
-        // The index gives its rows in id order, so that the first rows found end the walk.
+        // The index gives its rows in id order, so that the first rows found end the walk;
+        // the rows written since it was brought up to date are read apart.
         db::Query& q = c.cachedQuery(QStringLiteral(
             "select p.* from produtos_busca f cross join produtos p on p.id = f.rowid "
             "where (f.produtos_busca match :consulta) and (p.produto LIKE :produto ESCAPE '\\') "
@@ -67,7 +68,16 @@ QList<TProduto> produtosPorNome(db::Connection& c, const QString& T, qint64 limi
         q.bind(QStringLiteral(":consulta"), consulta);
         q.bind(QStringLiteral(":produto"), Like_Padrao(T));
         q.bind(QStringLiteral(":limite"), limite);
-        return lerTodos(q);
+        QList<TProduto> r = lerTodos(q);
+        db::Query& novos = c.cachedQuery(QStringLiteral(
+            "select p.* from produtos_busca_fila f cross join produtos p on p.id = f.id "
+            "where (p.produto LIKE :produto ESCAPE '\\') order by f.id limit :limite"));
+        novos.bind(QStringLiteral(":produto"), Like_Padrao(T));
+        novos.bind(QStringLiteral(":limite"), limite);
+        for (const TProduto& p : lerTodos(novos))
+            if (std::none_of(r.cbegin(), r.cend(), [&](const TProduto& x) { return x.id == p.id; }))
+                r.append(p);
+        return r;
     }
     db::Query& q = c.cachedQuery(
         QStringLiteral("select * from produtos where (produto LIKE :produto ESCAPE '\\') "
@@ -100,8 +110,8 @@ QList<TProduto> Produto_Pesquisar(db::Connection& c, const QString& texto, qint3
     // Part of the name, for any text that is not only digits.
     if (!T.isEmpty() && !digitos) {
         for (const TProduto& p : produtosPorNome(c, T, limite > 0 ? limite : -1)) {
-            const bool repetido = std::any_of(r.cbegin(), r.cend(),
-                                              [&](const TProduto& x) { return x.id == p.id; });
+            const bool repetido =
+                std::any_of(r.cbegin(), r.cend(), [&](const TProduto& x) { return x.id == p.id; });
             if (!repetido) r.append(p);
         }
     }

@@ -202,7 +202,8 @@ void TVendas_Tab::Produto_Calc() {
     Lab_Prod_Desc->setText(c.Lab_Prod_Desc);
     Lab_Prod_Total->setText(c.Lab_Prod_Total);
     // The item can still be entered above stock; the red box only warns.
-    Estilo(Edt_Prod_Qtd, QString::fromLatin1(c.Acima_Estoque ? ESTILO_QTD_ACIMA : ESTILO_QTD_NORMAL));
+    Estilo(Edt_Prod_Qtd,
+           QString::fromLatin1(c.Acima_Estoque ? ESTILO_QTD_ACIMA : ESTILO_QTD_NORMAL));
     Estilo(Lab_Prod_Quant, c.Acima_Estoque
                                ? QStringLiteral("font-size: 28px; font-weight: bold; color: red;")
                                : Lab_Prod_Medida->styleSheet() +
@@ -215,9 +216,9 @@ void TVendas_Tab::Produto_Insert() {
         Focar_Busca();
         return;
     }
-    TItemCupom item = Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID,
-                                          V().Venda_COD, P(), Mascara(),
-                                          QDateTime::currentDateTime());
+    TItemCupom item =
+        Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID, V().Venda_COD, P(),
+                            Mascara(), QDateTime::currentDateTime());
     Produto_Limpa();
     // The list and the total grow by the item entered; the sale is not read again.
     Cupom_Preparar();

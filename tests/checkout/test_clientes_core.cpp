@@ -100,9 +100,9 @@ TEST_F(ClientesCore, SearchByIdDocumentRgAndNamePattern) {
 
 TEST_F(ClientesCore, SearchGivesTheRowsOfItsLikeStatementWithPercentAndUnderscoreLiteral) {
     const char* const especiais[] = {
-        "José da Silva",  "JOSÉ DA SILVA",   "josé silva",    "Ana O'Hara",   "Loja 50% Off",
-        "Bar_do_Zé",      "Barra do Zé",     "Maria D'Ávila", "MARIA ÁVILA",  "Jo Si",
-        "Silva Santos",   "Santos da Silva", "Ana",           "Oto",          "Zé",
+        "José da Silva", "JOSÉ DA SILVA",   "josé silva",    "Ana O'Hara",  "Loja 50% Off",
+        "Bar_do_Zé",     "Barra do Zé",     "Maria D'Ávila", "MARIA ÁVILA", "Jo Si",
+        "Silva Santos",  "Santos da Silva", "Ana",           "Oto",         "Zé",
     };
     const char* const nomes[] = {"Maria", "João", "Ana", "Pedro", "Lucas", "Antônia"};
     const char* const sobrenomes[] = {"Silva", "Souza", "Oliveira", "Santos", "Lima"};
@@ -119,15 +119,45 @@ TEST_F(ClientesCore, SearchGivesTheRowsOfItsLikeStatementWithPercentAndUnderscor
                         QString::fromUtf8(sobrenomes[i % 2 == 0 ? 0 : i % 5]),
                     QStringLiteral("%1").arg(i), QStringLiteral("Nick%1").arg(i % 4));
         t.commit();
+        Busca_Indices_Aplicar(conn);
     }
+    // Customers registered since the index was brought up to date are found alike.
+    cliente(900, "Oliveira Nova", "", "Nova");
+    conn.exec("update clientes set nome = 'Silva Renomeado' where id = 2");
     const QString sql = "select id from clientes where 1 and ((id=:id) or (cpf_cnpj=:texto) or "
                         "(rg_ie=:texto) or (nome like :padrao ESCAPE '\\') or (apelido like "
                         ":padrao ESCAPE '\\')) order by nome, id LIMIT 50";
     const char* const textos[] = {
-        "",      "%",      "_",      "50%",   "bar_do", "r_d",   "jo si", "JO SI", "josé",
-        "JOSÉ",  "silva",  "SILVA",  "oliveira", "oliv", "d'ávila", "ÁVILA", "ávila", "o'hara",
-        "ana",   "ana o",  "a",      "zé",    "santos silva", "silva santos", "nick1",
-        "maria  silva", "107", "antônia lima", "nada disso", "\\",
+        "",
+        "%",
+        "_",
+        "50%",
+        "bar_do",
+        "r_d",
+        "jo si",
+        "JO SI",
+        "josé",
+        "JOSÉ",
+        "silva",
+        "SILVA",
+        "oliveira",
+        "oliv",
+        "d'ávila",
+        "ÁVILA",
+        "ávila",
+        "o'hara",
+        "ana",
+        "ana o",
+        "a",
+        "zé",
+        "santos silva",
+        "silva santos",
+        "nick1",
+        "maria  silva",
+        "107",
+        "antônia lima",
+        "nada disso",
+        "\\",
     };
     for (const char* t : textos) {
         const QString texto = QString::fromUtf8(t);
@@ -154,7 +184,8 @@ TEST_F(ClientesCore, NamesForCompletionBeginWithTheTextInAnyCase) {
         cliente(id++, QString::fromUtf8(nome), QString());
     EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mari", 10),
               (QStringList{"MARIA LIMA", "Maria Souza", "Mariana"}));
-    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mari", 2), (QStringList{"MARIA LIMA", "Maria Souza"}));
+    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mari", 2),
+              (QStringList{"MARIA LIMA", "Maria Souza"}));
     EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "ma_", 10), QStringList{"Ma_ria"});
     EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mar%", 10), QStringList{"Mar%"});
     EXPECT_TRUE(Clientes_Nomes_Iniciados(conn, "  ", 10).isEmpty());

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "foundation/DModule_Unit.h"
 #include "foundation/Busca_Texto.h"
-#include "foundation/Schema.h"
+#include "foundation/DModule_Unit.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Schema.h"
 #include "foundation/Settings.h"
 
 #include "support/TestDir.h"

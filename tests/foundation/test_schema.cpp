@@ -245,15 +245,15 @@ QList<qint64> indexados(Connection& conn, const QString& indice, const QString& 
 
 // FTS5's own check that the index holds exactly the pieces of its rows.
 void integro(Connection& conn, const QString& indice) {
-    EXPECT_NO_THROW(conn.exec(QStringLiteral("insert into %1 (%1) values ('integrity-check')")
-                                  .arg(indice)))
+    EXPECT_NO_THROW(
+        conn.exec(QStringLiteral("insert into %1 (%1) values ('integrity-check')").arg(indice)))
         << indice.toStdString();
 }
 
 struct TabelaBuscada {
     const char* tabela;
     const char* indice;
-    const char* texto;  // the searched text columns
+    const char* texto; // the searched text columns
     const char* outro;
     const char* numero; // a column outside the index
 };
@@ -266,12 +266,17 @@ TEST_F(SchemaTest, TrigramIndexesFollowEveryWriteToTheirTables) {
     for (const TabelaBuscada& t : kBuscadas) {
         SCOPED_TRACE(t.tabela);
         const QString tabela = t.tabela, indice = t.indice, texto = t.texto, outro = t.outro;
-        auto sql = [&](const QString& comando) {
+        // Each write is noted, then moved into the index as a synchronisation's end does.
+        auto sql = [&](const QString& comando, bool anotado = true) {
             conn.exec(QString(comando)
                           .replace("TAB", tabela)
                           .replace("TEXTO", texto)
                           .replace("OUTRO", outro)
                           .replace("NUMERO", QString::fromLatin1(t.numero)));
+            EXPECT_EQ(scalar("select count(*) from " + indice + "_fila").toInt() > 0, anotado)
+                << comando.toStdString();
+            Busca_Indices_Aplicar(conn);
+            EXPECT_EQ(scalar("select count(*) from " + indice + "_fila").toInt(), 0);
         };
         sql("insert into TAB (id, TEXTO, OUTRO) values (1, 'Feijão Preto', 'Cam'), "
             "(2, 'Arroz Branco', 'Tio')");
@@ -284,7 +289,7 @@ TEST_F(SchemaTest, TrigramIndexesFollowEveryWriteToTheirTables) {
 
         sql("update TAB set TEXTO = 'Arroz Integral' where id = 2");
         sql("update TAB set OUTRO = 'Camil' where id = 2");
-        sql("update TAB set NUMERO = 7 where id = 2");
+        sql("update TAB set NUMERO = 7 where id = 2", false); // a column outside the index
         EXPECT_EQ(indexados(conn, indice, "integral"), QList<qint64>{2});
         EXPECT_EQ(indexados(conn, indice, "camil"), QList<qint64>{2});
         EXPECT_TRUE(indexados(conn, indice, "branco").isEmpty());
@@ -329,6 +334,7 @@ TEST(SchemaUpgrade, AnOlderCompanyDatabaseGetsItsSearchIndexesFilledOnce) {
     }
     // Writes from then on are followed.
     conn.exec("insert or replace into produtos (id, produto) values (2, 'Açúcar Cristal')");
+    Busca_Indices_Aplicar(conn);
     EXPECT_EQ(indexados(conn, "produtos_busca", "cristal"), QList<qint64>{2});
 
     // Once complete, nothing is made again.

@@ -2,6 +2,7 @@
 // of the LIKE statement they replace: compared on a catalogue with accents in both cases,
 // quotes, "%", "_", words side by side and words broad enough to be walked.
 
+#include "cloud/Tarvel_Sincronia_Donwload_Unit.h"
 #include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
@@ -12,18 +13,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 const char* const Especiais[] = {
-    "Açúcar Refinado União 1kg", "AÇÚCAR CRISTAL 5KG", "açúcar mascavo", "Éclair de Chocolate",
-    "éclair de baunilha", "Biscoito D'Ouro", "Vinho \"Reserva\" Tinto", "Desconto 50% off",
-    "Leite 5_0 Integral", "pão_de_queijo", "Barra \\ Cereal", "Arroz Tipo 1", "Tipo Arroz Bom",
-    "ARROZ TIPO 1 PARBOILIZADO", "arroz  tipo dois", "Maçã Gala 🍎", "MAÇÃ FUJI", "Ovo",
-    "Sal", "Água Mineral sem Gás", "Café Torrado e Moído", "café extra forte",
-    "Tradicional Especial", "Pão Francês kg", "Pao Frances",
+    "Açúcar Refinado União 1kg",
+    "AÇÚCAR CRISTAL 5KG",
+    "açúcar mascavo",
+    "Éclair de Chocolate",
+    "éclair de baunilha",
+    "Biscoito D'Ouro",
+    "Vinho \"Reserva\" Tinto",
+    "Desconto 50% off",
+    "Leite 5_0 Integral",
+    "pão_de_queijo",
+    "Barra \\ Cereal",
+    "Arroz Tipo 1",
+    "Tipo Arroz Bom",
+    "ARROZ TIPO 1 PARBOILIZADO",
+    "arroz  tipo dois",
+    "Maçã Gala 🍎",
+    "MAÇÃ FUJI",
+    "Ovo",
+    "Sal",
+    "Água Mineral sem Gás",
+    "Café Torrado e Moído",
+    "café extra forte",
+    "Tradicional Especial",
+    "Pão Francês kg",
+    "Pao Frances",
 };
-const char* const Marcas[] = {"União", "Camil", "Tio João", "Nestlé", "D'Ajuda", "50% Brasil",
-                              "Sem_Marca", "Piracanjuba", "Dona Benta", "Sadia"};
+const char* const Marcas[] = {"União",      "Camil",     "Tio João",    "Nestlé",     "D'Ajuda",
+                              "50% Brasil", "Sem_Marca", "Piracanjuba", "Dona Benta", "Sadia"};
 const char* const Tipos[] = {"Feijão", "Macarrão", "Óleo", "Farinha", "Biscoito", "Suco"};
 const char* const Variantes[] = {"Tradicional", "Integral", "Light", "Premium", "Especial"};
 
@@ -60,6 +83,8 @@ protected:
             produto(100 + i, nome, QString::fromUtf8(Marcas[(i * 7) % 10]), (i * 37) % 11);
         }
         t.commit();
+        // As at the end of a synchronisation.
+        Busca_Indices_Aplicar(conn);
     }
 
     QList<qint32> ids(const QList<TProduto>& produtos) {
@@ -88,13 +113,34 @@ protected:
 // The texts compared: every case and accent variant, the LIKE's wildcards and escape,
 // quotes, words side by side or apart, texts across words, short and broad ones.
 const char* const Textos[] = {
-    "açúcar", "AÇÚCAR", "Açúcar", "aÇúCaR", "acucar", "ÉCLAIR", "éclair", "Éclair", "clair",
-    "d'ouro", "D'", "\"Reserva\"", "\"", "50%", "50% off", "%", "5_0", "_", "o_d", "\\",
-    "\\ C", "arroz tipo", "ARROZ TIPO", "tipo arroz", "arroz  tipo", "z ti", "ti", "a", "Ov",
-    "ovo", "Sal", "maçã", "MAÇÃ", "🍎", "Gala 🍎", "sem gás", "Tradicional", "tradicional",
-    "integral", "Integral 200g", "100g", "Premium", "Feijão", "feijao", "União", "Camil",
-    "tio joão", "Sem_Marca", "piracanjuba", "pão", "Pao", "x' or '1'='1", "   arroz   ",
-    "macarrão light", "ão", "nada disso",
+    "açúcar",      "AÇÚCAR",
+    "Açúcar",      "aÇúCaR",
+    "acucar",      "ÉCLAIR",
+    "éclair",      "Éclair",
+    "clair",       "d'ouro",
+    "D'",          "\"Reserva\"",
+    "\"",          "50%",
+    "50% off",     "%",
+    "5_0",         "_",
+    "o_d",         "\\",
+    "\\ C",        "arroz tipo",
+    "ARROZ TIPO",  "tipo arroz",
+    "arroz  tipo", "z ti",
+    "ti",          "a",
+    "Ov",          "ovo",
+    "Sal",         "maçã",
+    "MAÇÃ",        "🍎",
+    "Gala 🍎",      "sem gás",
+    "Tradicional", "tradicional",
+    "integral",    "Integral 200g",
+    "100g",        "Premium",
+    "Feijão",      "feijao",
+    "União",       "Camil",
+    "tio joão",    "Sem_Marca",
+    "piracanjuba", "pão",
+    "Pao",         "x' or '1'='1",
+    "   arroz   ", "macarrão light",
+    "ão",          "nada disso",
 };
 
 TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
@@ -128,6 +174,32 @@ TEST_F(BuscaNome, ProductListFindsTheRowsOfItsLikeStatementInEachOrder) {
     }
 }
 
+TEST_F(BuscaNome, RowsWrittenSinceTheIndexWasBroughtUpToDateAreFoundAlike) {
+    conn.exec("insert into produtos (id, produto, marca, estoque) values "
+              "(900, 'Zebra de Pelúcia', 'Brinq', 50), (901, 'Feijão Zebra', 'Tio', 2)");
+    conn.exec("update produtos set produto = 'Zebra Listrada' where id = 3");
+    conn.exec("update produtos set produto = 'Óleo Comum' where id = 1");
+    conn.exec("delete from produtos where id = 2");
+    const QString venda = "select id from produtos where (produto LIKE :padrao ESCAPE '\\') "
+                          "order by id";
+    const QString lista = "select id from produtos where (produto LIKE :padrao ESCAPE '\\') "
+                          "or (marca LIKE :padrao ESCAPE '\\') order by estoque desc, produto, "
+                          "id limit 80";
+    for (bool aplicado : {false, true}) {
+        SCOPED_TRACE(aplicado ? "brought up to date" : "noted only");
+        if (aplicado) Busca_Indices_Aplicar(conn);
+        for (const char* t : {"zebra", "Zebra Listrada", "açúcar", "AÇÚCAR", "Óleo", "Refinado",
+                              "Tradicional"}) {
+            SCOPED_TRACE(t);
+            const QString texto = QString::fromUtf8(t);
+            EXPECT_EQ(ids(Produto_Pesquisar(conn, texto, 0)), oraculo(venda, texto));
+            EXPECT_EQ(ids(Produto_Pesquisar(conn, texto, 0, 2)), oraculo(venda, texto).mid(0, 2));
+            EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, texto, "estoque desc, produto")),
+                      oraculo(lista, texto));
+        }
+    }
+}
+
 TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     // Drop product 1 ("Açúcar Refinado União 1kg", the most stock of its kind) from the
     // index only: the searches that use the index no longer see it.
@@ -141,6 +213,61 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     conn.exec("update produtos set produto = 'Açúcar Tradicional' where id = 1");
     conn.exec("delete from produtos_busca where rowid = 1");
     EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
+}
+
+class TelaMuda : public ISincronia_Tela {
+public:
+    void Iniciar_Sincronia() override {}
+    void Update_Title(const QString&, const QString&) override {}
+    void Update_Progress(const QString&) override {}
+    void FinalizaSincronia(bool, const QDateTime&) override {}
+    void Diagnostico(const QString&) override {}
+};
+
+TEST(BuscaSincronia, ACatalogueSynchronisedIsInTheIndexWhenTheRunEnds) {
+    TestDir dir;
+    QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/dbase.s3db"), dir.file("dbase.s3db"));
+    QFile::setPermissions(dir.file("dbase.s3db"), QFile::ReadOwner | QFile::WriteOwner);
+    QDir().mkpath(dir.file("Tarvel"));
+    TSincronia_Parametros p;
+    p.Banco = dir.file("dbase.s3db");
+    p.ArquivoJSON = dir.file("Tarvel/JSONText.txt");
+    p.ArquivoLog = dir.file("LogError.txt");
+    QString produtos;
+    for (int i = 1; i <= 30; ++i)
+        produtos += QStringLiteral(R"(%1{"id":"%2","dt_cadastro":"2024-01-01 00:00:00",)"
+                                   R"("grupo":"Mercearia","produto":"Café Torrado %2",)"
+                                   R"("marca":"Serra","dt_promocao":null})")
+                        .arg(i > 1 ? "," : "")
+                        .arg(i);
+    const QString resposta =
+        QStringLiteral(R"({"datahora":"2025-03-10 08:15:00","instalador":"","produtos":[)") +
+        produtos +
+        QStringLiteral(R"(],"clientes":[{"id":"4","cod":"C4","tipo":"f","nome":"Maria Lúcia",)"
+                       R"("apelido":"Lu","cpf_cnpj":"529.982.247-25","endereco":"Rua A",)"
+                       R"("endereco_obs":"","numero":"1","bairro":"Centro","cidade":"Campinas",)"
+                       R"("estado":"sp","fone":"19","grupo":"","grupo_id":"0","cep":"13015001",)"
+                       R"("dt_ultatend":"2024-01-01 00:00:00","credito":"Concedido","ativo":"1"}],)"
+                       R"("funcionarios":[],"cidades":[],"rotas":[],"pagamentos":[],)"
+                       R"("cartoes":[],"mensagens":[]})");
+    db::Connection c;
+    c.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
+    TelaMuda tela;
+    ASSERT_TRUE(Sincronia_Executar(p, c, tela, &resposta).Ok);
+
+    auto contar = [&](const QString& sql) {
+        db::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    EXPECT_EQ(contar("select count(*) from produtos_busca_fila"), 0);
+    EXPECT_EQ(contar("select count(*) from clientes_busca_fila"), 0);
+    EXPECT_EQ(contar("select count(*) from produtos_busca where produtos_busca match '\"orr\"'"),
+              30);
+    EXPECT_EQ(Produto_Pesquisar(c, "torrado 17", 7).value(0).id, 17);
+    EXPECT_EQ(contar("select count(*) from clientes_busca where clientes_busca match '\"lúc\"'"),
+              1);
 }
 
 TEST(BuscaTexto, PatternsAndIndexQueries) {

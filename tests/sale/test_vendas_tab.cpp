@@ -252,10 +252,10 @@ TEST(VendasTab, EachItemEnteredGrowsTheListAsReadingTheSaleAgainWouldShow) {
     b.dm().FDConnection1.exec("update venda set venda_desconto=1.5");
     b.w().Venda.Venda_Desconto = 1.5;
     v.Cupom_Busca();
-    entrar("7891000100080", nullptr, nullptr);      // no stock left: the alert
-    entrar("7891000100042", "3", nullptr);          // the promotion from 3
-    entrar("2000021012508", nullptr, nullptr);      // a scale label read as the weight
-    entrar("7891000100097", "1,5", "4,25");         // a price typed above the catalogue's
+    entrar("7891000100080", nullptr, nullptr); // no stock left: the alert
+    entrar("7891000100042", "3", nullptr);     // the promotion from 3
+    entrar("2000021012508", nullptr, nullptr); // a scale label read as the weight
+    entrar("7891000100097", "1,5", "4,25");    // a price typed above the catalogue's
     const QStringList crescida = tela();
     ASSERT_EQ(linhas(b.w()).size(), 5);
     v.Cupom_Busca();

@@ -23,52 +23,75 @@ struct Tipo {
     const char* grupo;
 };
 const Tipo Tipos[] = {
-    {"Arroz", "Mercearia"},         {"Feijão", "Mercearia"},       {"Açúcar", "Mercearia"},
-    {"Café", "Mercearia"},          {"Macarrão", "Mercearia"},     {"Óleo de Soja", "Mercearia"},
-    {"Farinha de Trigo", "Mercearia"}, {"Molho de Tomate", "Mercearia"}, {"Biscoito", "Mercearia"},
-    {"Achocolatado", "Mercearia"},  {"Leite", "Laticínios"},       {"Iogurte", "Laticínios"},
-    {"Margarina", "Laticínios"},    {"Queijo", "Frios"},           {"Presunto", "Frios"},
-    {"Refrigerante", "Bebidas"},    {"Cerveja", "Bebidas"},        {"Suco", "Bebidas"},
-    {"Água Mineral", "Bebidas"},    {"Sabão em Pó", "Limpeza"},    {"Detergente", "Limpeza"},
-    {"Amaciante", "Limpeza"},       {"Desinfetante", "Limpeza"},   {"Shampoo", "Higiene"},
-    {"Sabonete", "Higiene"},        {"Creme Dental", "Higiene"},   {"Papel Higiênico", "Higiene"},
-    {"Pão de Forma", "Padaria"},    {"Bolo", "Padaria"},           {"Chocolate", "Doces"},
+    {"Arroz", "Mercearia"},
+    {"Feijão", "Mercearia"},
+    {"Açúcar", "Mercearia"},
+    {"Café", "Mercearia"},
+    {"Macarrão", "Mercearia"},
+    {"Óleo de Soja", "Mercearia"},
+    {"Farinha de Trigo", "Mercearia"},
+    {"Molho de Tomate", "Mercearia"},
+    {"Biscoito", "Mercearia"},
+    {"Achocolatado", "Mercearia"},
+    {"Leite", "Laticínios"},
+    {"Iogurte", "Laticínios"},
+    {"Margarina", "Laticínios"},
+    {"Queijo", "Frios"},
+    {"Presunto", "Frios"},
+    {"Refrigerante", "Bebidas"},
+    {"Cerveja", "Bebidas"},
+    {"Suco", "Bebidas"},
+    {"Água Mineral", "Bebidas"},
+    {"Sabão em Pó", "Limpeza"},
+    {"Detergente", "Limpeza"},
+    {"Amaciante", "Limpeza"},
+    {"Desinfetante", "Limpeza"},
+    {"Shampoo", "Higiene"},
+    {"Sabonete", "Higiene"},
+    {"Creme Dental", "Higiene"},
+    {"Papel Higiênico", "Higiene"},
+    {"Pão de Forma", "Padaria"},
+    {"Bolo", "Padaria"},
+    {"Chocolate", "Doces"},
 };
-const char* const Grupos[] = {"Mercearia", "Laticínios", "Frios", "Bebidas",
+const char* const Grupos[] = {"Mercearia", "Laticínios", "Frios",   "Bebidas",
                               "Limpeza",   "Higiene",    "Padaria", "Doces"};
 const char* const Linhas[] = {
-    "Integral", "Light", "Zero", "Premium", "Extra Forte", "Especial", "Natural", "Original",
-    "Diet", "Refinado", "Cristal", "Tipo 1", "Carioca", "Preto", "Parboilizado",
-    "Torrado e Moído", "Desnatado", "Semidesnatado", "Morango", "Baunilha", "Limão", "Laranja",
-    "Uva", "Coco", "Menta", "Lavanda", "Neutro", "Concentrado", "Sem Lactose", "Orgânico",
+    "Integral", "Light",    "Zero",         "Premium",         "Extra Forte", "Especial",
+    "Natural",  "Original", "Diet",         "Refinado",        "Cristal",     "Tipo 1",
+    "Carioca",  "Preto",    "Parboilizado", "Torrado e Moído", "Desnatado",   "Semidesnatado",
+    "Morango",  "Baunilha", "Limão",        "Laranja",         "Uva",         "Coco",
+    "Menta",    "Lavanda",  "Neutro",       "Concentrado",     "Sem Lactose", "Orgânico",
 };
-const char* const Prefixos[] = {"Bom", "Boa", "Santa", "São", "Dona", "Vale", "Serra", "Sol",
-                                "Mar", "Campo", "Fazenda", "Vila", "Nova", "Real", "Ouro",
-                                "Prata", "Flor", "Mata", "Rio", "Monte"};
-const char* const Sufixos[] = {"Sabor", "Verde", "Azul", "Bela", "Doce", "Forte", "Nobre", "Pura",
-                               "Clara", "Viva", "Brasil", "Minas", "do Sul", "Norte", "Leve",
-                               "Rica"};
-const char* const Tamanhos[] = {"1kg", "5kg", "500g", "200g", "1L", "2L", "350ml", "600ml",
+const char* const Prefixos[] = {"Bom",  "Boa",   "Santa", "São",     "Dona", "Vale", "Serra",
+                                "Sol",  "Mar",   "Campo", "Fazenda", "Vila", "Nova", "Real",
+                                "Ouro", "Prata", "Flor",  "Mata",    "Rio",  "Monte"};
+const char* const Sufixos[] = {"Sabor",  "Verde", "Azul",  "Bela", "Doce",   "Forte",
+                               "Nobre",  "Pura",  "Clara", "Viva", "Brasil", "Minas",
+                               "do Sul", "Norte", "Leve",  "Rica"};
+const char* const Tamanhos[] = {"1kg", "5kg",  "500g",  "200g",    "1L",   "2L",   "350ml", "600ml",
                                 "90g", "400g", "12x1L", "6x350ml", "250g", "100g", "750ml"};
 
 const char* const Nomes[] = {
-    "Maria", "José", "Ana", "João", "Antônio", "Francisco", "Carlos", "Paulo", "Pedro", "Lucas",
-    "Luiz", "Marcos", "Luís", "Gabriel", "Rafael", "Daniel", "Marcelo", "Bruno", "Eduardo",
-    "Felipe", "Juliana", "Márcia", "Fernanda", "Patrícia", "Aline", "Sandra", "Camila", "Amanda",
-    "Bruna", "Jéssica", "Letícia", "Júlia", "Luciana", "Vanessa", "Mariana", "Gabriela",
-    "Rodrigo", "Rafaela", "Raimundo", "Sebastião", "Adriana", "Cláudia", "Tatiane", "Roberto",
+    "Maria",   "José",    "Ana",     "João",     "Antônio", "Francisco", "Carlos",   "Paulo",
+    "Pedro",   "Lucas",   "Luiz",    "Marcos",   "Luís",    "Gabriel",   "Rafael",   "Daniel",
+    "Marcelo", "Bruno",   "Eduardo", "Felipe",   "Juliana", "Márcia",    "Fernanda", "Patrícia",
+    "Aline",   "Sandra",  "Camila",  "Amanda",   "Bruna",   "Jéssica",   "Letícia",  "Júlia",
+    "Luciana", "Vanessa", "Mariana", "Gabriela", "Rodrigo", "Rafaela",   "Raimundo", "Sebastião",
+    "Adriana", "Cláudia", "Tatiane", "Roberto",
 };
 const char* const Sobrenomes[] = {
-    "Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves", "Pereira", "Lima",
-    "Gomes", "Costa", "Ribeiro", "Martins", "Carvalho", "Almeida", "Lopes", "Soares",
-    "Fernandes", "Vieira", "Barbosa", "Rocha", "Dias", "Nascimento", "Andrade", "Moreira",
-    "Nunes", "Marques", "Machado", "Mendes", "Freitas", "Cardoso", "Ramos", "Gonçalves",
-    "Santana", "Teixeira", "Araújo", "Pinto", "Correia", "Cavalcanti", "Monteiro",
+    "Silva",   "Santos",     "Oliveira", "Souza",      "Rodrigues", "Ferreira", "Alves",
+    "Pereira", "Lima",       "Gomes",    "Costa",      "Ribeiro",   "Martins",  "Carvalho",
+    "Almeida", "Lopes",      "Soares",   "Fernandes",  "Vieira",    "Barbosa",  "Rocha",
+    "Dias",    "Nascimento", "Andrade",  "Moreira",    "Nunes",     "Marques",  "Machado",
+    "Mendes",  "Freitas",    "Cardoso",  "Ramos",      "Gonçalves", "Santana",  "Teixeira",
+    "Araújo",  "Pinto",      "Correia",  "Cavalcanti", "Monteiro",
 };
 const char* const Particulas[] = {"", "da ", "de ", "dos ", "das "};
 const char* const Apelidos[] = {"Zé", "Tião", "Nena", "Quinho", "Lia", "Dona", "Seu"};
-const char* const Cidades[] = {"CAMPINAS", "VALINHOS", "SUMARÉ", "HORTOLÂNDIA", "PAULÍNIA",
-                               "INDAIATUBA", "AMERICANA", "JUNDIAÍ"};
+const char* const Cidades[] = {"CAMPINAS", "VALINHOS",   "SUMARÉ",    "HORTOLÂNDIA",
+                               "PAULÍNIA", "INDAIATUBA", "AMERICANA", "JUNDIAÍ"};
 
 template <typename T, std::size_t N> const T& um(const T (&lista)[N], quint64 x) {
     return lista[x % N];
@@ -86,8 +109,8 @@ Produto produto(int i) {
     Produto p;
     p.id = i;
     p.marca = marca(int((h >> 8) % Marcas));
-    const QString linha = i % 10 == 0 ? QString::fromLatin1(Palavra_Ampla)
-                                      : QString::fromUtf8(um(Linhas, h >> 20));
+    const QString linha =
+        i % 10 == 0 ? QString::fromLatin1(Palavra_Ampla) : QString::fromUtf8(um(Linhas, h >> 20));
     p.produto = QString::fromUtf8(tipo.nome) + u' ' + linha + u' ' + p.marca + u' ' +
                 QString::fromUtf8(um(Tamanhos, h >> 28));
     p.grupo = QString::fromUtf8(tipo.grupo);
@@ -109,7 +132,8 @@ Cliente cliente(int i) {
              QString::fromUtf8(um(Sobrenomes, h >> 12)) + u' ' +
              QString::fromUtf8(um(Sobrenomes, h >> 20));
     c.apelido = (h >> 28) % 4 == 0 ? QString::fromUtf8(um(Apelidos, h >> 32)) : nome;
-    c.cpf_cnpj = QStringLiteral("%1").arg(qulonglong(h % 100000000000ull), 11, 10, QLatin1Char('0'));
+    c.cpf_cnpj =
+        QStringLiteral("%1").arg(qulonglong(h % 100000000000ull), 11, 10, QLatin1Char('0'));
     c.cidade = QString::fromUtf8(um(Cidades, h >> 40));
     c.estado = QStringLiteral("SP");
     c.credito = (h >> 44) % 10 == 0 ? QStringLiteral("Avaliacao") : QStringLiteral("Concedido");
@@ -169,9 +193,9 @@ void Clientes(db::Connection& c, int n) {
     for (int i = 1; i <= 5570; ++i) {
         q.bind(QStringLiteral(":id"), i);
         q.bind(QStringLiteral(":uf"), QString::fromLatin1(Ufs[i % 27]));
-        q.bind(QStringLiteral(":cidade"),
-               i <= int(std::size(Cidades)) ? QString::fromUtf8(Cidades[i - 1])
-                                            : QStringLiteral("MUNICIPIO %1").arg(i));
+        q.bind(QStringLiteral(":cidade"), i <= int(std::size(Cidades))
+                                              ? QString::fromUtf8(Cidades[i - 1])
+                                              : QStringLiteral("MUNICIPIO %1").arg(i));
         q.exec();
     }
     t.commit();
