@@ -361,9 +361,8 @@ void Busca_Indices_Aplicar(db::Connection& c) {
         c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM %4 f JOIN %5 t "
                               "ON t.id = f.id")
                    .arg(indice, QString::fromLatin1(i.colunas),
-                        QStringLiteral("t.") +
-                            QString::fromLatin1(i.colunas).replace(QStringLiteral(", "),
-                                                                  QStringLiteral(", t.")),
+                        QStringLiteral("t.") + QString::fromLatin1(i.colunas).replace(
+                                                   QStringLiteral(", "), QStringLiteral(", t.")),
                         fila(indice), QString::fromLatin1(i.tabela)));
         c.exec(QStringLiteral("DELETE FROM %1").arg(fila(indice)));
         t.commit();

@@ -188,8 +188,8 @@ TEST_F(BuscaNome, RowsWrittenSinceTheIndexWasBroughtUpToDateAreFoundAlike) {
     for (bool aplicado : {false, true}) {
         SCOPED_TRACE(aplicado ? "brought up to date" : "noted only");
         if (aplicado) Busca_Indices_Aplicar(conn);
-        for (const char* t : {"zebra", "Zebra Listrada", "açúcar", "AÇÚCAR", "Óleo", "Refinado",
-                              "Tradicional"}) {
+        for (const char* t :
+             {"zebra", "Zebra Listrada", "açúcar", "AÇÚCAR", "Óleo", "Refinado", "Tradicional"}) {
             SCOPED_TRACE(t);
             const QString texto = QString::fromUtf8(t);
             EXPECT_EQ(ids(Produto_Pesquisar(conn, texto, 0)), oraculo(venda, texto));
