@@ -10,8 +10,10 @@
 //   piso_scan      its floor, measured in turn with it on the same connection: one lookup
 //                  of the barcode and one insert with its durable commit, both prepared
 //   razao_scan     scan / piso_scan
-//   busca_nome     the sale screen's search for a brand (one product in 320)
+//   busca_nome     the sale screen's search for a brand and a size, as an operator names a
+//                  product ("Vale Verde 500g": one product in 4,800)
 //   busca_lista    the product list's search for it: 80 rows sorted as the settings say
+//   busca_marca    the product list's search for a brand alone (one product in 320)
 //   busca_ampla    the product list's search for a word found in one product in ten
 //   busca_ampla_venda  the sale screen's search for that word
 //   clientes_abrir the customer search opened: made, shown and painted with its list
@@ -184,9 +186,12 @@ int main(int argc, char** argv) {
     std::printf("razao_scan: %.2f\n", mediana(scan) / mediana(piso));
 
     const QString ordem = b.w().Config.conf_Buscar_OrderBy;
+    auto nome = [](int i) { return Catalogo::marca_tamanho(i * 977); };
     auto marca = [](int i) { return Catalogo::marca((i * 37) % Catalogo::Marcas); };
-    figura("busca_nome", mediana(medir(50, [&](int i) { Produto_Pesquisar(c, marca(i), 7, 2); })));
+    figura("busca_nome", mediana(medir(50, [&](int i) { Produto_Pesquisar(c, nome(i), 7, 2); })));
     figura("busca_lista",
+           mediana(medir(50, [&](int i) { Produtos_Lista_Pesquisar(c, nome(i), ordem); })));
+    figura("busca_marca",
            mediana(medir(50, [&](int i) { Produtos_Lista_Pesquisar(c, marca(i), ordem); })));
     const QString ampla = QString::fromLatin1(Catalogo::Palavra_Ampla);
     figura("busca_ampla",

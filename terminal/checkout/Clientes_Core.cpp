@@ -284,13 +284,21 @@ QStringList Clientes_Cidades(db::Connection& c) {
 
 QStringList Clientes_Nomes_Iniciados(db::Connection& c, const QString& inicio, int limite) {
     if (inicio.trimmed().isEmpty()) return {};
+    // Through the trigram index when the text has a word of three characters; otherwise
+    // the names are read in order (index clientes_nome) until enough begin with it.
+    QString consulta = Trigramas_Consulta(inicio);
+    if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("clientes_busca")))
+        consulta.clear();
     db::Query q(c);
-    // LIKE ignores the case of ASCII letters, as the index clientes_nome_inicio does, so
-    // it reads only the names that begin with the text.
-    q.setSql(QStringLiteral("select distinct nome from clientes where nome like :inicio "
-                            "ESCAPE '\\' order by nome collate nocase, nome limit :limite"));
+    q.setSql(QStringLiteral("select distinct nome from clientes where %1 (nome like :inicio "
+                            "ESCAPE '\\') order by nome limit :limite")
+                 .arg(consulta.isEmpty() ? QString()
+                                         : QStringLiteral("(id in (%1)) and ")
+                                               .arg(Trigramas_Candidatos(
+                                                   QStringLiteral("clientes_busca")))));
     q.bind(QStringLiteral(":inicio"), Like_Padrao_Inicio(inicio));
     q.bind(QStringLiteral(":limite"), limite);
+    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
     QStringList r;
     for (q.open(); !q.eof(); q.next())
         r.append(q.field(0).asString());

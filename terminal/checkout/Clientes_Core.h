@@ -114,7 +114,8 @@ bool Cliente_Carregar(db::Connection& c, const QString& cpf, const QString& nome
 QStringList Clientes_Estados(db::Connection& c);
 QStringList Clientes_Cidades(db::Connection& c);
 // The completion of the name field: up to `limite` distinct names that begin with the
-// text (ASCII letters in any case), in alphabetical order; none for an empty text.
+// text (ASCII letters in any case; "%" and "_" literal), in name order; none for an
+// empty text.
 QStringList Clientes_Nomes_Iniciados(db::Connection& c, const QString& inicio, int limite);
 
 // The public postal-code service; ONDAVIA_CEP_HOST replaces it with a base address

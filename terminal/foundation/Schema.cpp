@@ -254,14 +254,15 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
     };
 }
 
-// Indexes of the searches by name: the product list's default order (estoque desc,
-// produto) and the customer list's (nome), each holding the columns that the search tests,
-// so that a walk in that order reads no table row it does not keep; the customer name's
-// completion (any case); and the search by identity card.
+// Indexes of the searches by name. The product list's default order (estoque desc, ...)
+// walks produtos_estoque; a key of few distinct values keeps it cheap to write, where an
+// index of names (random places in a large index) would slow every synchronisation by
+// more than the searches gain. The customer list's order (nome) holds the columns that the
+// search tests, so that a walk in that order reads no table row it does not keep; and the
+// search by identity card.
 const char* const Indices_Ordem[] = {
-    "CREATE INDEX IF NOT EXISTS produtos_ordem ON produtos (estoque DESC, produto, marca)",
+    "CREATE INDEX IF NOT EXISTS produtos_estoque ON produtos (estoque)",
     "CREATE INDEX IF NOT EXISTS clientes_nome ON clientes (nome, apelido, cpf_cnpj, rg_ie)",
-    "CREATE INDEX IF NOT EXISTS clientes_nome_inicio ON clientes (nome COLLATE NOCASE)",
     "CREATE INDEX IF NOT EXISTS clientes_rg_ie ON clientes (rg_ie)",
 };
 

@@ -74,16 +74,15 @@ QString Produtos_Lista_OrderBy(const QString& conf_Buscar_OrderBy, const QString
 
 namespace {
 
-// The orders that the index produtos_ordem (estoque DESC, produto, marca) can walk.
+// The orders that the index produtos_estoque can walk: those that begin with the stock
+// (rows of equal stock are sorted among themselves as the walk goes).
 bool ordemIndexada(const QString& ordem) {
-    return ordem == u"estoque desc" || ordem == u"estoque desc, produto" ||
-           ordem == u"estoque desc, produto asc";
+    return ordem.section(u',', 0, 0).section(u' ', 0, 0) == u"estoque";
 }
 
-// A row of produtos_ordem tested from the index alone costs about a fifteenth of a
-// candidate of the trigram index read from the table and sorted (measured on a catalogue
-// of a million products).
-constexpr double Custo_Caminhada = 1.0 / 15;
+// A row read in a walk of produtos_estoque costs about a third more than a candidate of
+// the trigram index read and sorted (measured on a catalogue of a million products).
+constexpr double Custo_Caminhada = 1.3;
 
 } // namespace
 

@@ -325,7 +325,7 @@ TEST(SchemaUpgrade, AnOlderCompanyDatabaseGetsItsSearchIndexesFilledOnce) {
     EXPECT_EQ(indexados(conn, "produtos_busca", "torrado"), QList<qint64>{1});
     EXPECT_EQ(indexados(conn, "produtos_busca", "união"), QList<qint64>{2});
     EXPECT_EQ(indexados(conn, "clientes_busca", "dores"), QList<qint64>{7});
-    for (const char* indice : {"produtos_ordem", "clientes_nome", "clientes_rg_ie"}) {
+    for (const char* indice : {"produtos_estoque", "clientes_nome", "clientes_rg_ie"}) {
         Query q(conn);
         q.setSql("select count(*) from sqlite_master where type = 'index' and name = :n");
         q.bind(":n", indice);

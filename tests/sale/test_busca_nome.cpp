@@ -74,11 +74,12 @@ protected:
             produto(id, QString::fromUtf8(nome), QString::fromUtf8(Marcas[id % 10]), id % 4);
             ++id;
         }
-        // A catalogue of 300 more, in which "Tradicional" is broad (a third of it) and
-        // names and stocks repeat, so that the order's ties count.
-        for (int i = 0; i < 300; ++i) {
+        // A catalogue of 600 more, in which "Tradicional" is broad (three fifths of it: the
+        // list walks the catalogue in stock order for it) and names and stocks repeat, so
+        // that the order's ties count.
+        for (int i = 0; i < 600; ++i) {
             const QString nome = QString::fromUtf8(Tipos[i % 6]) + u' ' +
-                                 QString::fromUtf8(Variantes[(i / 6) % 5 == 4 ? 0 : (i / 6) % 5]) +
+                                 QString::fromUtf8(Variantes[(i / 6) % 5 >= 3 ? 0 : (i / 6) % 5]) +
                                  QStringLiteral(" %1g").arg(100 * (i % 4 + 1));
             produto(100 + i, nome, QString::fromUtf8(Marcas[(i * 7) % 10]), (i * 37) % 11);
         }
@@ -209,8 +210,9 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     EXPECT_FALSE(ids(Produtos_Lista_Pesquisar(conn, "Refinado", "")).contains(1));
     // Two characters keep the LIKE.
     EXPECT_TRUE(ids(Produto_Pesquisar(conn, "1k", 7)).contains(1));
-    // A word in a third of the catalogue is found by walking it in stock order.
+    // A word in most of the catalogue is found by walking it in stock order.
     conn.exec("update produtos set produto = 'Açúcar Tradicional' where id = 1");
+    Busca_Indices_Aplicar(conn);
     conn.exec("delete from produtos_busca where rowid = 1");
     EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
 }

@@ -99,6 +99,10 @@ template <typename T, std::size_t N> const T& um(const T (&lista)[N], quint64 x)
 
 } // namespace
 
+QString marca_tamanho(int i) {
+    return marca(i % Marcas) + u' ' + QString::fromUtf8(Tamanhos[(i / Marcas) % std::size(Tamanhos)]);
+}
+
 QString marca(int i) {
     return QString::fromUtf8(Prefixos[(i / 16) % 20]) + u' ' + QString::fromUtf8(Sufixos[i % 16]);
 }

@@ -27,10 +27,12 @@ struct Produto {
 Produto produto(int i);
 
 // The line "Tradicional" is in exactly one product in ten (a broad word); each of the 320
-// brands is in about one in 320 (a typical search).
+// brands is in about one in 320; a brand with a size ("Vale Verde 500g"), as an operator
+// names a product, in about one in 4,800.
 inline constexpr const char* Palavra_Ampla = "Tradicional";
 QString marca(int i); // the brands, for i from 0 to Marcas - 1
 inline constexpr int Marcas = 320;
+QString marca_tamanho(int i); // a brand and a size, for any i
 
 struct Cliente {
     qint32 id = 0;
