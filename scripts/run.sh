@@ -27,33 +27,51 @@ trap cleanup EXIT
 # Windows): the synchronisation dumps its reply there.
 mkdir -p "$HOME/Tarvel"
 
-# The demo cloud account, on a free port of 127.0.0.1. It is the demo update site too, and
-# announces a version newer than the terminal's.
+# The demo's own certificate authority, made afresh for each run: the simulator serves the
+# API over HTTPS with a certificate it signs, and the terminal trusts it because
+# ONDAVIA_CA_FILE names it. The check of the certificate is never switched off.
+bash tools/cloud-sim/demo_ca.sh "$RUN_DIR/ca"
+export ONDAVIA_CA_FILE="$RUN_DIR/ca/ca.pem"
+
+# The demo cloud account, on free ports of 127.0.0.1: HTTPS for the API, plain HTTP for
+# the rest. It is the demo update site too, and announces a version newer than the
+# terminal's.
 python3 tools/cloud-sim/cloud_sim.py --port 0 --quiet --versao 20250501 \
+    --tls-cert "$RUN_DIR/ca/servidor.pem" --tls-key "$RUN_DIR/ca/servidor.key" \
     >"$RUN_DIR/sim.out" 2>"$RUN_DIR/sim.err" &
 SIM_PID=$!
 for _ in $(seq 1 100); do
-    grep -q '^PORT ' "$RUN_DIR/sim.out" 2>/dev/null && break
+    grep -q '^TLSPORT ' "$RUN_DIR/sim.out" 2>/dev/null && break
     sleep 0.1
 done
 PORT=$(sed -n 's/^PORT //p' "$RUN_DIR/sim.out")
-if [ -z "$PORT" ]; then
+TLS_PORT=$(sed -n 's/^TLSPORT //p' "$RUN_DIR/sim.out")
+if [ -z "$PORT" ] || [ -z "$TLS_PORT" ]; then
     echo "run: the cloud simulator did not start:" >&2
     cat "$RUN_DIR/sim.err" >&2
     exit 1
 fi
-export ONDAVIA_API_HOST="127.0.0.1:$PORT"
+# A program folder whose settings chose HTTP (as earlier demos stored it) keeps its
+# choice, and talks to the plain port.
+if grep -qiE '^ProtHTTP=http[[:space:]]*$' "$BUILD_DIR/bin/confg.ini" 2>/dev/null; then
+    export ONDAVIA_API_HOST="127.0.0.1:$PORT"
+    echo "run: this program folder chose HTTP (confg.ini): the demo account answers unprotected"
+else
+    export ONDAVIA_API_HOST="127.0.0.1:$TLS_PORT"
+fi
 export ONDAVIA_UPDATE_HOST="127.0.0.1:$PORT"
 # The portal's report pages (the purchase order) come from the simulator too.
 export ONDAVIA_PORTAL_URL="http://127.0.0.1:$PORT"
 echo "run: demo cloud account at $ONDAVIA_API_HOST; sign in with demo@balcona.com.br / demo123"
 
 # The installer's file server, serving an 8 MB stand-in installer slowly enough for the
-# download's progress to be seen. Its library lives in the system's Python.
+# download's progress to be seen, and offering TLS with the demo authority's certificate.
+# Its library lives in the system's Python.
 mkdir -p "$RUN_DIR/ftp/public_html/downloads"
 head -c 8388608 /dev/urandom >"$RUN_DIR/ftp/public_html/downloads/balcona_setup.exe"
 /usr/bin/python3 tools/ftp/ftp_server.py --root "$RUN_DIR/ftp" --user demo@balcona.com.br \
     --password demoinstalar --port 0 --rate 1048576 --quiet \
+    --tls-cert "$RUN_DIR/ca/servidor.pem" --tls-key "$RUN_DIR/ca/servidor.key" \
     >"$RUN_DIR/ftp.out" 2>"$RUN_DIR/ftp.err" &
 FTP_PID=$!
 for _ in $(seq 1 100); do

@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake pkg-config git
     # stack
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt's own texts (standard buttons, dialogs) in Brazilian Portuguese
+    qt6-translations-l10n
     libsqlite3-dev libcurl4-openssl-dev libsimdjson-dev libqrencode-dev
     # the browser panel of the web tab (an embedded Chromium)
     qt6-webengine-dev
@@ -28,8 +30,14 @@ PACKAGES=(
     cups printer-driver-cups-pdf poppler-utils
     # lp: a shared printer's raw text goes to its CUPS queue
     cups-client
-    # self-signed certificates for the HTTPS peers of the cloud and picture tests
+    # self-signed certificates for the HTTPS peers of the cloud and picture tests, and the
+    # demo's own certificate authority
     openssl
+    # the FTP server's TLS, for the installer download's tests and the demo
+    python3-openssl
+    # the start-up tests and the end-to-end journeys: real key presses (XTest) and
+    # screenshots of the display
+    xdotool imagemagick
 )
 
 SUDO=""

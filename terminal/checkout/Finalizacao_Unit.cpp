@@ -627,6 +627,11 @@ bool TFinalizacao::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return PainelModal::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
+    // The customer search, from every field, as its caption promises.
+    if (key == Qt::Key_F11 || key == Qt::Key_Insert) {
+        Img_Busca_ClienteClick();
+        return true;
+    }
 
     if (e && m_campos.contains(e)) {
         if (eEnter(key) || key == Qt::Key_Tab) {
@@ -668,11 +673,6 @@ bool TFinalizacao::eventFilter(QObject* watched, QEvent* event) {
             DSet_Cartao.Delete(item->data(Qt::UserRole).toInt());
             Cartao_List();
         }
-        return true;
-    }
-    if ((key == Qt::Key_F11 || key == Qt::Key_Insert) &&
-        (w == Cbx_Vendedor || w == Cbx_Entregador)) {
-        Img_Busca_ClienteClick();
         return true;
     }
     if (eEnter(key) && w == Bt_Cart_Adicionar) {

@@ -1,6 +1,7 @@
 #include "Atualizacao.h"
 
 #include "cloud/Http_Get.h"
+#include "cloud/Rede.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,12 +103,29 @@ struct Recepcao {
     QFile* arquivo = nullptr;
     const TAtualizacao_Download::Progresso* progresso = nullptr;
     qint64 avisado = -1;
+    qint64 gravados = 0;
+    TAtualizacao_Download::Seguranca seguranca = TAtualizacao_Download::Desconhecida;
 };
 
 size_t gravar(char* dados, size_t tamanho, size_t n, void* destino) {
     auto* r = static_cast<Recepcao*>(destino);
     const qint64 total = qint64(tamanho * n);
-    return r->arquivo->write(dados, total) == total ? size_t(total) : 0;
+    if (r->arquivo->write(dados, total) != total) return 0;
+    r->gravados += total;
+    return size_t(total);
+}
+
+// Follows the control connection's dialogue: "234" accepts the request for TLS; the
+// user name sent without it means the server offered none.
+int dialogo(CURL*, curl_infotype tipo, char* dados, size_t n, void* destino) {
+    auto* r = static_cast<Recepcao*>(destino);
+    const QByteArray linha = QByteArray::fromRawData(dados, qsizetype(n));
+    if (tipo == CURLINFO_HEADER_IN && linha.startsWith("234"))
+        r->seguranca = TAtualizacao_Download::Cifrada;
+    else if (tipo == CURLINFO_HEADER_OUT && linha.startsWith("USER ") &&
+             r->seguranca != TAtualizacao_Download::Cifrada)
+        r->seguranca = TAtualizacao_Download::Aberta;
+    return 0;
 }
 
 int andamento(void* destino, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
@@ -126,6 +144,7 @@ TAtualizacao_Download::Resultado TAtualizacao_Download::Baixar(const QString& de
                                                                const Progresso& progresso) {
     if (m_conectado) return Ja_Conectado;
     m_erro.clear();
+    m_seguranca = Desconhecida;
     auto falhar = [this](const QString& erro) {
         m_erro = erro;
         m_sessao.reset(); // nothing stays connected after a failure
@@ -173,8 +192,19 @@ TAtualizacao_Download::Resultado TAtualizacao_Download::Baixar(const QString& de
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, andamento);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &recepcao);
+    // TLS when the server offers it, the server's certificate checked; the plain session
+    // of a server that offers none goes on, and the screen says so.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    Rede_Autoridades(c);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, dialogo);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &recepcao);
 
     const CURLcode r = curl_easy_perform(c);
+    m_seguranca = recepcao.seguranca;
+    // The size the server gave for the installer (its answer to SIZE), -1 when none.
+    curl_off_t esperado = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
     // The handle outlives this call with its connection: it keeps no pointer to it.
     const QString mensagem =
         erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(r));
@@ -182,11 +212,24 @@ TAtualizacao_Download::Resultado TAtualizacao_Download::Baixar(const QString& de
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, nullptr);
     const bool gravado = arquivo.flush();
     arquivo.close();
     if (r != CURLE_OK || !gravado) {
         QFile::remove(parcial);
         return falhar(r != CURLE_OK ? mensagem : arquivo.errorString());
+    }
+    // Only a whole installer is kept: the bytes written must be the size the server gave.
+    if (esperado < 0) {
+        QFile::remove(parcial);
+        return falhar(QString::fromUtf8("o servidor não informou o tamanho do instalador"));
+    }
+    if (recepcao.gravados != qint64(esperado) || QFileInfo(parcial).size() != qint64(esperado)) {
+        QFile::remove(parcial);
+        return falhar(QString::fromUtf8("o instalador chegou incompleto: %1 de %2 bytes")
+                          .arg(recepcao.gravados)
+                          .arg(qint64(esperado)));
     }
     QFile::remove(destino);
     if (!QFile::rename(parcial, destino)) {

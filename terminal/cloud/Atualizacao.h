@@ -43,10 +43,15 @@ QString Atualizacao_Destino(const QString& Sistema_DirName); // + "Instalador.ex
 
 // The installer download, by FTP in passive mode as a binary image. It lives as long as
 // the main window: after one download it stays connected, and a second one in the same
-// run does nothing.
+// run does nothing. It asks the server for TLS (the server's certificate checked) and
+// goes on without it when the server offers none. The installer is kept only when as
+// many bytes arrived as the server's SIZE gave.
 class TAtualizacao_Download {
 public:
     enum Resultado { Ja_Conectado, Baixado, Falhou };
+    // How the last session went over the network: with TLS, without (the server offers
+    // none), or not known (it ended before the sign-in).
+    enum Seguranca { Desconhecida, Cifrada, Aberta };
     // Bytes received so far and the expected total (0 while unknown).
     using Progresso = std::function<void(qint64 recebidos, qint64 total)>;
 
@@ -61,10 +66,12 @@ public:
     Resultado Baixar(const QString& destino, const Progresso& progresso = {});
     // The transfer layer's message for the last failure.
     QString Erro() const { return m_erro; }
+    Seguranca Sessao_Seguranca() const { return m_seguranca; }
 
 private:
     struct Sessao;
     std::unique_ptr<Sessao> m_sessao; // the open control connection
     bool m_conectado = false;
     QString m_erro;
+    Seguranca m_seguranca = Desconhecida;
 };

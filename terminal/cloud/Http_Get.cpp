@@ -1,5 +1,7 @@
 #include "Http_Get.h"
 
+#include "cloud/Rede.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -47,6 +49,8 @@ std::optional<QByteArray> Http_Get_Curto(const QString& url, qsizetype limite) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 15L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receber);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &destino);
+    Rede_Autoridades(c);
+    const TRede_Aguarde aguarde;
     if (curl_easy_perform(c) != CURLE_OK) return std::nullopt;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -1,6 +1,7 @@
 #include "Imagens_webAPI.h"
 
 #include "cloud/JsonLeitor.h"
+#include "cloud/Rede.h"
 #include "cloud/WebAPI.h"
 #include "foundation/Settings.h"
 
@@ -60,10 +61,13 @@ QByteArray baixar(const QString& endereco) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
+    // A picture that trickles in must not hold the screen either.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout * 2);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Imagem_Limite));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receber);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcao);
 
+    const TRede_Aguarde aguarde;
     const CURLcode rc = curl_easy_perform(c);
     if (recepcao.excedeu || rc == CURLE_FILESIZE_EXCEEDED)
         throw ImagemError(

@@ -5,7 +5,10 @@
 #include "foundation/Settings.h"
 #include "platform/Platform.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -311,10 +314,37 @@ TUpload_Resultado Venda_Lista_UpLoad(
     q.exec();
     r.Enviada = true;
 
-    for (const TUpload_Comando& cmd : Venda_Upload_Comandos(r.Resposta)) {
+    // The reply's statements run all or none, and only as changes to rows: a reply that
+    // reaches the terminal can never reshape or empty its database by other means.
+    const QList<TUpload_Comando> comandos = Venda_Upload_Comandos(r.Resposta);
+    if (comandos.isEmpty()) return r;
+    db::Transaction transacao(c);
+    for (const TUpload_Comando& cmd : comandos) {
         if (cmd.sql.trimmed().isEmpty())
             throw DbError(QStringLiteral("SQL%1: comando vazio na resposta").arg(cmd.n));
-        c.exec(cmd.sql);
+        try {
+            c.execChanges(cmd.sql);
+        } catch (const DbRefused& e) {
+            r.Recusa = QStringLiteral("SQL%1 recusado: só INSERT, UPDATE e DELETE são aceitos; "
+                                      "nenhum comando da resposta foi executado. %2")
+                           .arg(cmd.n)
+                           .arg(e.message());
+            Venda_Upload_Diagnostico(r);
+            return r; // rolled back
+        }
     }
+    transacao.commit();
     return r;
+}
+
+void Venda_Upload_Diagnostico(const TUpload_Resultado& r) {
+    const WebAPIError e(r.Recusa, r.Resposta);
+    Platform::setClipboardText(WebAPI_Diagnostico(e));
+    const QString arquivo = Platform::appDataDir() + QStringLiteral("LogError.txt");
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(Platform::toSystem8bit(
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+            QStringLiteral(" upload_venda: ") + r.Recusa + QStringLiteral("\r\n")));
 }

@@ -25,6 +25,7 @@ struct TUpload_Resultado {
     bool Enviada = false; // the reply holds "Status:OK": the sale is marked sent
     QString Resposta;     // the reply text as received
     QString Arquivo;      // the reply file; empty when it could not be written
+    QString Recusa;       // why the reply's statements were refused; empty when none was
 };
 
 // The request fields, in order (the common ones among them), ending with the 23 customer
@@ -55,12 +56,21 @@ QList<TUpload_Comando> Venda_Upload_Comandos(const QString& resposta);
 // - the reply goes on the clipboard and into the reply file in `pasta` (the program
 //   folder), and `Mostrar` (when set) gets the file and the text to show them;
 // - "Status:OK" anywhere in the reply sets `venda_status` 1, then the reply's statements
-//   run one by one; a reply without it leaves the sale unsent and runs none of them.
+//   run in one transaction; a reply without it leaves the sale unsent and runs none of
+//   them. Only INSERT, UPDATE and DELETE statements are run: a reply that holds any other
+//   runs none of them, and the refusal goes where the diagnostics go (`Recusa`, the
+//   clipboard and "LogError.txt"); the sale stays sent.
 // A failed exchange (no connection, time-out, status of 500 or above) shows "Erro ao
 // conectar-se a API Verifique sua Internet ..." and throws Abort: the caller's action
 // ends there, so a checkout prints no receipt and refreshes nothing after it. A statement
-// of the reply that fails, or is empty, throws DbError after the sale is marked sent.
+// of the reply that fails, or is empty, throws DbError after the sale is marked sent, and
+// none of the reply's statements stays.
 TUpload_Resultado Venda_Lista_UpLoad(
     db::Connection& c, const TSettings& cfg, const QString& WebAPI_URL, const QString& pasta,
     qint32 venda_id,
     const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar = {});
+
+// The refusal of a reply's statements, where the diagnostics go: the diagnostic text on
+// the clipboard (the reply and the refusal) and a line appended to "LogError.txt" in the
+// per-user application-data folder.
+void Venda_Upload_Diagnostico(const TUpload_Resultado& r);

@@ -1,9 +1,11 @@
 #include "WebAPI.h"
 
+#include "cloud/Rede.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Settings.h"
 #include "platform/Platform.h"
 
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -105,6 +107,25 @@ struct CurlFree {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// The reply's time on the user-interface thread: counted from the moment the connection
+// is made (the connection has its own limit), whatever trickles in meanwhile.
+struct Prazo {
+    CURL* curl = nullptr;
+    QElapsedTimer relogio;
+    curl_off_t limite = 0; // microseconds
+    bool esgotado = false;
+};
+
+int vigiarPrazo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* p = static_cast<Prazo*>(userdata);
+    curl_off_t conectado = 0;
+    curl_easy_getinfo(p->curl, CURLINFO_PRETRANSFER_TIME_T, &conectado);
+    if (conectado <= 0) return 0;
+    if (curl_off_t(p->relogio.nsecsElapsed() / 1000) - conectado <= p->limite) return 0;
+    p->esgotado = true;
+    return 1; // curl ends the transfer
+}
+
 long versaoMinima(int v) {
     switch (v) {
     case 10:
@@ -140,7 +161,7 @@ QString WebAPI_Host() {
 
 QString WebAPI_Base(const QString& ProtHTTP) {
     const QString protocolo =
-        ProtHTTP.trimmed().isEmpty() ? QStringLiteral("http") : ProtHTTP.trimmed().toLower();
+        ProtHTTP.trimmed().isEmpty() ? QStringLiteral("https") : ProtHTTP.trimmed().toLower();
     return protocolo + QStringLiteral("://") + WebAPI_Host() + QStringLiteral("/app");
 }
 
@@ -210,12 +231,16 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         faixa = WebAPI_Protocolos(cfg, chamada.comando);
     } catch (const WebAPIError& e) {
         // With every switch off only a plain-HTTP exchange can still go through.
-        if (https) throw WebAPIError(QStringLiteral("REST request failed: ") + e.message());
+        if (https)
+            throw WebAPIError(QStringLiteral("REST request failed: ") + e.message(), QString(),
+                              WebAPIError::Conexao);
         semTLS = true;
     }
 
     std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
-    if (!curl) throw WebAPIError(QStringLiteral("REST request failed: curl_easy_init"));
+    if (!curl)
+        throw WebAPIError(QStringLiteral("REST request failed: curl_easy_init"), QString(),
+                          WebAPIError::Conexao);
     CURL* c = curl.get();
 
     const QByteArray url =
@@ -247,16 +272,29 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);   // the synchronisation calls from a worker
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(timeout));
-    // The wait for the reply is a stall limit, not a limit on the whole transfer: the
-    // catalogue reply runs to tens of megabytes and may take longer than 30 s on a shop's
-    // line while it keeps coming. The overall ceiling only stops a server that trickles.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(timeout));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeout) * 20);
+    Prazo prazo;
+    if (Rede_Na_Interface()) {
+        // The operator waits at a frozen window: the reply has its time-out in all, and
+        // the connection and the reply together never take longer than both limits.
+        prazo.curl = c;
+        prazo.limite = curl_off_t(timeout) * 1000000;
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeout) * 2);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, vigiarPrazo);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &prazo);
+    } else {
+        // The synchronisation worker: a stall limit, not a limit on the whole transfer.
+        // The catalogue reply runs to tens of megabytes and may take longer than 30 s on a
+        // shop's line while it keeps coming. The ceiling only stops a server that trickles.
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(timeout));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeout) * 20);
+    }
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebAPI_Limite_Resposta));
     if (!semTLS)
         curl_easy_setopt(c, CURLOPT_SSLVERSION,
                          versaoMinima(faixa.minima) | versaoMaxima(faixa.maxima));
+    Rede_Autoridades(c);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcao);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, receberCabecalho);
@@ -271,6 +309,8 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
     }
 
+    const TRede_Aguarde aguarde;
+    prazo.relogio.start();
     const CURLcode rc = curl_easy_perform(c);
 
     TResposta resposta;
@@ -287,10 +327,17 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
                           decodificar(recepcao.corpo, resposta.contentType, chamada.comando));
     }
     resposta.texto = decodificar(recepcao.corpo, resposta.contentType, chamada.comando);
+    if (prazo.esgotado)
+        throw WebAPIError(
+            QStringLiteral("REST request failed: a resposta não chegou inteira em %1 s")
+                .arg(timeout),
+            resposta.texto, WebAPIError::Conexao);
     if (rc != CURLE_OK) {
         const QString detalhe =
             erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw WebAPIError(QStringLiteral("REST request failed: ") + detalhe, resposta.texto);
+        throw WebAPIError(QStringLiteral("REST request failed: ") + detalhe, resposta.texto,
+                          rc == CURLE_PEER_FAILED_VERIFICATION ? WebAPIError::Certificado
+                                                               : WebAPIError::Conexao);
     }
     if (resposta.status >= 500)
         throw WebAPIError(textoStatus(recepcao.statusLinha, resposta.status), resposta.texto);

@@ -15,7 +15,8 @@ struct TSettings;
 
 // The cloud account's API host ("host:port"); ONDAVIA_API_HOST replaces the fixed one.
 QString WebAPI_Host();
-// `WebAPI_URL`: "ProtHTTP" in lower case + "://" + host + "/app".
+// `WebAPI_URL`: "ProtHTTP" in lower case + "://" + host + "/app"; "https" when the
+// setting is empty.
 QString WebAPI_Base(const QString& ProtHTTP);
 
 // A failure of a call: the HTTP layer's message after "REST request failed: ", the
@@ -23,12 +24,30 @@ QString WebAPI_Base(const QString& ProtHTTP);
 // reply text received so far for the diagnostic text.
 class WebAPIError : public Error {
 public:
-    WebAPIError(const QString& message, const QString& resposta = QString())
-        : Error(message), m_resposta(resposta) {}
+    // Resposta: a reply came but cannot be used (status of 500 or above, not JSON, a key
+    // missing). Conexao: no reply at all (no connection, time-out). Certificado: the
+    // server's certificate was not accepted, so nothing was sent.
+    enum Tipo { Resposta, Conexao, Certificado };
+    WebAPIError(const QString& message, const QString& resposta = QString(), Tipo tipo = Resposta)
+        : Error(message), m_resposta(resposta), m_tipo(tipo) {}
     const QString& resposta() const { return m_resposta; }
+    Tipo tipo() const { return m_tipo; }
+    bool semConexao() const { return m_tipo != Resposta; }
+    QString Explicacao() const override {
+        if (m_tipo == Certificado)
+            return QString::fromUtf8("O servidor da sua conta não apresentou um certificado "
+                                     "válido; nada foi enviado. Verifique a data e a hora do "
+                                     "computador e tente de novo.");
+        if (m_tipo == Resposta)
+            return QString::fromUtf8("O servidor da sua conta respondeu com um erro. Tente de "
+                                     "novo em alguns minutos.");
+        return QString::fromUtf8("Não foi possível falar com o servidor da sua conta. Verifique "
+                                 "a conexão com a internet e tente de novo.");
+    }
 
 private:
     QString m_resposta;
+    Tipo m_tipo;
 };
 
 struct TCampo {
@@ -61,8 +80,10 @@ struct TFaixaTLS {
 TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando);
 
 // Seconds for the connection and for the reply: 30, or ONDAVIA_API_TIMEOUT for tests.
-// The reply's limit is on a stall (no byte for that long), so a large reply that keeps
-// coming is not cut off.
+// On the user-interface thread the whole reply must arrive within that time once the
+// connection is made. The synchronisation worker's limit is on a stall instead (no byte
+// for that long, up to 20 times the time-out in all), so that a catalogue of tens of
+// megabytes that keeps coming is not cut off.
 int WebAPI_Timeout();
 
 // The largest reply body a call takes: a server that sends without end fails the call
@@ -70,7 +91,9 @@ int WebAPI_Timeout();
 inline constexpr qint64 WebAPI_Limite_Resposta = qint64(256) << 20;
 
 // Sends one call to `base` + "/api26/api.php" and returns the reply. Throws WebAPIError
-// for failures of kinds 1 and 2 (no connection, time-out, status of 500 or above).
+// for failures of kinds 1 and 2 (no connection, time-out, status of 500 or above). An
+// https base has the server's certificate checked against the trusted authorities
+// (Rede_Autoridades). On the user-interface thread the screen shows the wait meanwhile.
 TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamada& chamada);
 
 // The form encoding of the query string: "a=1&b=x+y%26z".

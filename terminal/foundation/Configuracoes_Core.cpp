@@ -55,6 +55,16 @@ const QStringList& Metodos() {
     return l;
 }
 
+TProtocolo_Aviso Protocolo_Aviso(int indice) {
+    if (indice == Lista_Indice(Protocolos(), QStringLiteral("HTTPS")))
+        return {QString::fromUtf8("Protegido: a conexão é cifrada e o certificado do servidor "
+                                  "é conferido."),
+                true};
+    return {QString::fromUtf8("HTTP não é protegido: a senha da conta e as vendas passam "
+                              "abertas pela rede. Escolha HTTPS."),
+            false};
+}
+
 int Lista_Indice(const QStringList& entradas, const QString& texto) {
     for (int i = 0; i < entradas.size(); ++i)
         if (entradas[i].compare(texto, Qt::CaseInsensitive) == 0) return i;
@@ -135,9 +145,12 @@ TConfiguracoes_Tela Configuracoes_Carregar(const TSettings& s) {
     t.Swt_Cert_TSL11 = s.conf_Cert_TLS11;
     t.Swt_Cert_TSL12 = s.conf_Cert_TLS12;
     t.Swt_Cert_TSL13 = s.conf_Cert_TLS13;
-    // Offered as the secure choice whatever is stored: a save keeps "HTTPS" unless the
-    // operator picks "HTTP" again.
-    t.Cbx_ProtHTTP = Lista_Indice(Protocolos(), QStringLiteral("HTTPS"));
+    // The protocol in use: a shop that chose HTTP keeps it (the screen says it is not
+    // protected); anything else is HTTPS, the default.
+    t.Cbx_ProtHTTP = Lista_Indice(
+        Protocolos(), s.conf_ProtHTTP.trimmed().compare(u"http", Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("HTTP")
+                          : QStringLiteral("HTTPS"));
     t.Cbx_MetdHTTP = s.conf_MetdHTTP.isEmpty() ? 0 : Lista_Indice(Metodos(), s.conf_MetdHTTP);
     return t;
 }

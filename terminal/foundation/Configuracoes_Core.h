@@ -42,6 +42,14 @@ int Ordem_Indice(const QString& Buscar_OrderBy);
 // The column the sort list's entry stands for; empty for no entry.
 QString Ordem_Coluna(int indice);
 
+// The line under "Protocolo:" for the entry shown: whether the cloud's traffic is
+// protected, and what that means for the shop.
+struct TProtocolo_Aviso {
+    QString texto;
+    bool protegido = false;
+};
+TProtocolo_Aviso Protocolo_Aviso(int indice);
+
 } // namespace Configuracoes
 
 // One value per control, named as the controls are.

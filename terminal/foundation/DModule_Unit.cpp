@@ -1,5 +1,6 @@
 #include "DModule_Unit.h"
 
+#include "Banco_Recuperacao.h"
 #include "MessageBox.h"
 #include "QueloUtil_Unit.h"
 #include "Schema.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -39,8 +41,57 @@ QString TDModule::Pasta_Empresa(const TSettings& settings) const {
     return digits.isEmpty() ? Sistema_DirName : Sistema_DirName + digits + QLatin1Char('/');
 }
 
+bool TDModule::Pasta_Programa_Verificar() {
+    QDir().mkpath(Sistema_DirName);
+    QTemporaryFile sonda(Sistema_DirName + QStringLiteral("gravavel-XXXXXX"));
+    if (sonda.open()) return true;
+    MessageBox::ShowMessage(Pasta_Programa_Mensagem());
+    return false;
+}
+
+QString TDModule::Pasta_Programa_Mensagem() const {
+    return QString::fromUtf8(
+               "Não é possível gravar na pasta do programa:\n%1\n\n"
+               "O terminal guarda nela as configurações e os bancos de dados das empresas, e "
+               "não funciona sem isso. Peça ao responsável por este computador que libere a "
+               "gravação nessa pasta para este usuário (ou instale o programa numa pasta onde "
+               "se possa gravar) e abra o programa de novo.")
+        .arg(QDir::toNativeSeparators(Sistema_DirName));
+}
+
+void TDModule::Banco_Padrao_Verificar() {
+    try {
+        Banco_Padrao_Refazer(Banco_Padrao());
+    } catch (const Error&) {
+        // Left as it is: the connection below says what it finds.
+    }
+}
+
+QString TDModule::Banco_Empresa_Afastar(const QString& banco) {
+    if (db::checkFile(banco) != db::FileState::Damaged) return QString();
+    if (FDConnection1.isOpen() && QFileInfo(FDConnection1.path()) == QFileInfo(banco)) {
+        FDQuery1.close();
+        FDQuery2.close();
+        FDQuery3.close();
+        FDQuery4.close();
+        FDConnection1.close();
+    }
+    return Banco_Afastar_Se_Danificado(banco);
+}
+
+void TDModule::Banco_Empresa_Recuperar(const QString& danificado, const QString& banco) {
+    if (danificado.isEmpty()) return;
+    TVendas_Recuperadas r;
+    if (FDConnection1.isOpen() && QFileInfo(FDConnection1.path()) == QFileInfo(banco))
+        r = Vendas_Recuperar(danificado, FDConnection1);
+    else
+        r.ilegivel = true; // no fresh database to copy them into: they stay in the file
+    MessageBox::ShowMessage(Banco_Danificado_Mensagem(danificado, r));
+}
+
 void TDModule::DataModuleCreate() {
     QDir().mkpath(Sistema_DirName);
+    Banco_Padrao_Verificar();
     Conectar_Banco_Dados(Banco_Padrao());
     if (FDConnection1.isOpen() &&
         QFileInfo::exists(Sistema_DirName + QStringLiteral("atualizar.txt")))
@@ -130,6 +181,8 @@ void TDModule::Criar_Pasta_Empresa(TSettings& settings) {
     const QString source = Banco_Padrao();
     const QString folder = Pasta_Empresa(settings);
     const QString target = folder + QStringLiteral("dbase.s3db");
+    // A damaged company database goes aside first: the copy below starts it afresh.
+    const QString danificado = Banco_Empresa_Afastar(target);
 
     if (QFileInfo::exists(source) && !QFileInfo::exists(target)) {
         QDir().mkdir(folder);
@@ -143,6 +196,7 @@ void TDModule::Criar_Pasta_Empresa(TSettings& settings) {
             // unwritable settings file cannot leave the sale on the shipped database.
             settings.Dt_Sinc_Update = QDateTime(QDate(1982, 3, 15), QTime(0, 0));
             Conectar_Banco_Dados(target);
+            Banco_Empresa_Recuperar(danificado, target);
             SettingsFile(Sistema_DirName)
                 .Gravar_Dt_Sinc_Update(settings.Usuario_Email, settings.Dt_Sinc_Update);
             return;
@@ -151,6 +205,7 @@ void TDModule::Criar_Pasta_Empresa(TSettings& settings) {
         }
     }
     if (QFileInfo::exists(target)) Conectar_Banco_Dados(target);
+    Banco_Empresa_Recuperar(danificado, target);
 }
 
 void TDModule::Excluir_Banco_Empresa(const TSettings& settings) {

@@ -17,14 +17,23 @@ public:
     TDModule(const TDModule&) = delete;
     TDModule& operator=(const TDModule&) = delete;
 
+    // Makes sure the program folder exists and can be written to. When it cannot, shows
+    // a message naming it (Pasta_Programa_Mensagem) and answers false: the terminal
+    // cannot work there, and the program ends.
+    bool Pasta_Programa_Verificar();
+    QString Pasta_Programa_Mensagem() const;
+
     // Prepares the program folder, connects to the shipped database and runs a
-    // pending upgrade script.
+    // pending upgrade script. A shipped database that is missing, empty or damaged is
+    // made anew from the tables the program carries (a damaged one moved aside first).
     void DataModuleCreate();
     // (Re)connects to the file Banco; shows "Erro de conexão com o banco de dados!"
     // when that fails. True when the connection is open afterwards.
     bool Conectar_Banco_Dados(const QString& Banco);
     // Gives the signed-in company its folder and its own copy of the shipped database,
-    // and connects to it.
+    // and connects to it. A damaged company database is moved aside with the date in its
+    // name, a fresh copy takes its place, the unsent sales that can still be read are
+    // copied into it, and the operator is told.
     void Criar_Pasta_Empresa(TSettings& settings);
 
     // Closes the connection and deletes the company's database with its log files, so
@@ -46,6 +55,10 @@ public:
 private:
     void Atualizar_Banco();
     bool Banco_E_Padrao(const QString& Banco) const;
+    void Banco_Padrao_Verificar();
+    // The damaged company database moved aside (its new name), or empty.
+    QString Banco_Empresa_Afastar(const QString& banco);
+    void Banco_Empresa_Recuperar(const QString& danificado, const QString& banco);
 };
 
 // Splits an upgrade script into the statements to run: lines gather until a line

@@ -1,11 +1,14 @@
 #include "Database.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <limits>
+#include <vector>
 
 namespace db {
 
@@ -133,6 +136,64 @@ void Connection::open(const QString& path, Journal journal, Sync sync) {
     ++m_generation;
 }
 
+void Connection::openReadOnly(const QString& path) {
+    if (m_db) close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto giveUp = [&](const QString& message) {
+        sqlite3_close_v2(db);
+        throw DbError(message + QStringLiteral("\n") + path);
+    };
+    if (rc != SQLITE_OK) giveUp(db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        giveUp(sqliteMessage(db));
+    if (sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        giveUp(sqliteMessage(db));
+    m_db = db;
+    m_path = path;
+    m_thread = QThread::currentThread();
+    ++m_generation;
+}
+
+FileState checkFile(const QString& path, QString* detail) {
+    if (!QFileInfo::exists(path)) return FileState::Missing;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList found;
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString line =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (line != QLatin1String("ok")) {
+                damaged = true;
+                if (found.size() < 5) found << line;
+            }
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        found << (db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        const int primary = (db ? sqlite3_extended_errcode(db) : rc) & 0xFF;
+        damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        if (!damaged) {
+            sqlite3_close_v2(db);
+            if (detail) *detail = found.join(QLatin1Char('\n'));
+            return FileState::Unavailable;
+        }
+    }
+    sqlite3_close_v2(db);
+    if (detail) *detail = found.join(QLatin1Char('\n'));
+    return damaged ? FileState::Damaged : FileState::Sound;
+}
+
 void Connection::close() {
     if (!m_db) return;
     if (QThread::currentThread() != m_thread)
@@ -189,6 +250,113 @@ Query& Connection::cachedQuery(const QString& sql) {
         found = m_cached.emplace(sql, std::move(query)).first;
     }
     return *found->second;
+}
+
+namespace {
+
+// The first word of a statement, past blanks and comments, in upper case.
+QByteArray firstWord(const char* sql, const char* end) {
+    const char* p = sql;
+    while (p < end) {
+        if (std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p += 2;
+        } else {
+            break;
+        }
+    }
+    const char* q = p;
+    while (q < end && std::isalpha(static_cast<unsigned char>(*q)))
+        ++q;
+    return QByteArray(p, q - p).toUpper();
+}
+
+// What a row change may do while it is prepared: read, write rows of the shop's tables,
+// call functions. Everything else (ATTACH, PRAGMA, schema changes, transactions) is denied.
+int onlyRowChanges(void* refused, int action, const char* table, const char* function, const char*,
+                   const char*) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (table && sqlite3_strnicmp(table, "sqlite_", 7) == 0) break;
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (function && sqlite3_stricmp(function, "load_extension") == 0) break;
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        break;
+    }
+    *static_cast<bool*>(refused) = true;
+    return SQLITE_DENY;
+}
+
+} // namespace
+
+void Connection::execChanges(const QString& sql) {
+    sqlite3* db = handle();
+    const QByteArray text = sql.toUtf8();
+    const char* end = text.constData() + text.size();
+    std::vector<sqlite3_stmt*> statements;
+    auto finalizeAll = [&] {
+        for (sqlite3_stmt* s : statements)
+            sqlite3_finalize(s);
+        statements.clear();
+    };
+
+    // Every statement is prepared and checked before the first one runs.
+    bool refused = false;
+    sqlite3_set_authorizer(db, onlyRowChanges, &refused);
+    const char* next = text.constData();
+    QString failure;
+    while (next < end) {
+        const char* start = next;
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db, start, int(end - start), &stmt, &next);
+        const QByteArray word = firstWord(start, next ? next : end);
+        if (rc != SQLITE_OK) {
+            failure = sqliteMessage(db);
+            if (refused) failure = QStringLiteral("statement not allowed: ") + failure;
+            break;
+        }
+        if (!stmt) break; // only blanks or comments were left
+        statements.push_back(stmt);
+        if (word != "INSERT" && word != "REPLACE" && word != "UPDATE" && word != "DELETE") {
+            refused = true;
+            failure = QStringLiteral("statement not allowed: ") + QString::fromUtf8(word);
+            break;
+        }
+        if (!next) break;
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    if (!failure.isEmpty()) {
+        finalizeAll();
+        if (refused) throw DbRefused(failure + QLatin1Char('\n') + sql);
+        throwWithSql(failure, sql);
+    }
+
+    for (sqlite3_stmt* stmt : statements) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = sqliteMessage(db);
+            finalizeAll();
+            throwWithSql(message, sql);
+        }
+    }
+    finalizeAll();
 }
 
 qint64 Connection::lastInsertId() const {

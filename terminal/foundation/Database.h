@@ -45,6 +45,16 @@ enum class Journal {
 
 enum class Sync { Full, Normal };
 
+// What a database file is found to be, without changing it.
+enum class FileState {
+    Missing,    // no such file
+    Sound,      // a database that passes SQLite's quick check
+    Damaged,    // not a database, or the quick check finds faults
+    Unavailable // it could not be read for another reason (locked, no permission)
+};
+// Opens the file read-only and runs SQLite's quick check; `detail` gets SQLite's words.
+FileState checkFile(const QString& path, QString* detail = nullptr);
+
 class Query;
 
 class Connection {
@@ -58,6 +68,9 @@ public:
     // busy time-out, journal mode and synchronous level, registers NOW(). An open
     // connection is closed first. Throws DbError and stays closed on failure.
     void open(const QString& path, Journal journal = Journal::Delete, Sync sync = Sync::Full);
+    // Opens an existing file for reading only, as it stands (its log is read, never
+    // written back). Throws DbError when it cannot.
+    void openReadOnly(const QString& path);
     // Finalizes the statements of its queries and closes the file. Throws when called
     // from a thread other than the one that opened it.
     void close();
@@ -66,6 +79,12 @@ public:
 
     // Runs one or more statements without parameters.
     void exec(const QString& sql);
+    // Runs one or more statements without parameters when each of them only changes rows:
+    // an INSERT (or REPLACE), an UPDATE or a DELETE, which may read other tables. Any
+    // other statement (ATTACH, PRAGMA, CREATE, DROP, ALTER, VACUUM, BEGIN ...), or a change
+    // to SQLite's own tables, throws DbRefused before a single statement has run. A
+    // statement that fails throws DbError; those before it have run.
+    void execChanges(const QString& sql);
     qint64 lastInsertId() const;
     int changes() const;
 

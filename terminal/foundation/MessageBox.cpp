@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QQueue>
 
+#include <cstdio>
+
 namespace MessageBox {
 namespace {
 
@@ -16,6 +18,17 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// What the operator is told also goes to the standard error, one line each, for the log
+// of a kiosk session.
+void registrar(const char* tipo, const QString& text) {
+    QString linha = text;
+    linha.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    linha.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    linha.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "Ondavia %s: %s\n", tipo, linha.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -32,7 +45,9 @@ void ShowMessage(const QString& text) {
         state().shown.append(text);
         backend = state().backend;
     }
-    if (backend) backend->showMessage(text);
+    if (!backend) return;
+    registrar("mensagem", text);
+    backend->showMessage(text);
 }
 
 bool Confirm(const QString& text) {
@@ -48,7 +63,10 @@ bool Confirm(const QString& text) {
             backend = state().backend;
         }
     }
-    if (backend) answer = backend->confirm(text);
+    if (backend) {
+        registrar("pergunta", text);
+        answer = backend->confirm(text);
+    }
     return answer == Ok;
 }
 

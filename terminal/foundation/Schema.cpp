@@ -2,6 +2,11 @@
 
 #include "Database.h"
 
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
 // Dates and date-times are declared TEXT and hold "YYYY-MM-DD" / "YYYY-MM-DD HH:MM:SS".
 // A DATE or DATETIME declaration would get NUMERIC affinity, which turns any such text
 // that happens to read as a number into one; TEXT keeps exactly what was written.
@@ -367,5 +372,50 @@ void Busca_Indices_Aplicar(db::Connection& c) {
                         fila(indice), QString::fromLatin1(i.tabela)));
         c.exec(QStringLiteral("DELETE FROM %1").arg(fila(indice)));
         t.commit();
+    }
+}
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+void removeFile(const QString& path) {
+    std::error_code error;
+    std::filesystem::remove(nativePath(path), error);
+    if (error)
+        throw FileError(QStringLiteral("cannot remove %1: %2")
+                            .arg(path, QString::fromStdString(error.message())));
+}
+
+// A journal or log left beside an older file of the same name would be played back
+// into the new one when it is first opened.
+void removeCompanions(const QString& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        removeFile(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+void Schema_Criar_Arquivo(const QString& path) {
+    const QString temporary = path + QStringLiteral(".tmp");
+    try {
+        removeFile(temporary);
+        removeCompanions(temporary);
+        db::Connection connection;
+        connection.open(temporary, db::Journal::Delete, db::Sync::Full);
+        Schema_Criar(connection);
+        connection.close();
+
+        removeCompanions(path);
+        std::error_code error;
+        std::filesystem::rename(nativePath(temporary), nativePath(path), error);
+        if (error)
+            throw FileError(QStringLiteral("cannot rename %1 to %2: %3")
+                                .arg(temporary, path, QString::fromStdString(error.message())));
+    } catch (const Error&) {
+        QFile::remove(temporary);
+        throw;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace db {
@@ -10,6 +11,11 @@ class Connection;
 QStringList Schema_DDL();
 // Creates every table and index on an open, empty connection, in one transaction.
 void Schema_Criar(db::Connection& connection);
+// Makes a fresh, empty database file at `path` with every table and index: built in
+// "<path>.tmp" and renamed over `path` only when complete, so a failure never leaves half
+// a database where the terminal would find it. One self-contained file (no log), safe to
+// copy as it stands. Throws DbError or FileError.
+void Schema_Criar_Arquivo(const QString& path);
 
 // The indexes of the searches by name (see Busca_Texto): indexes of the lists' orders,
 // and the trigram indexes of products' and customers' names with their triggers.

@@ -70,7 +70,7 @@ struct TSettings {
     bool conf_Cert_TLS11 = true;
     bool conf_Cert_TLS12 = true;
     bool conf_Cert_TLS13 = true;
-    QString conf_ProtHTTP = QStringLiteral("http");
+    QString conf_ProtHTTP = QStringLiteral("https");
     QString conf_MetdHTTP = QStringLiteral("POST");
 
     // Kept for the run, never stored.

@@ -541,6 +541,9 @@ void TPrint_Options::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // The entry the list shows as current is the one Enter prints, selected or not.
+        if (opcoes && Lbx_Options->selectedItems().isEmpty() && Lbx_Options->currentItem())
+            Lbx_Options->currentItem()->setSelected(true);
         if (opcoes) Rct_BtOkClick();
         return;
     case Qt::Key_F2:

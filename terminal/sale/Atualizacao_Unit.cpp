@@ -98,6 +98,15 @@ TAtualizacao::TAtualizacao(TPrincipal& principal)
     Progress_Update->hide();
     box->addWidget(Progress_Update);
 
+    Lab_Update_Seguranca = new QLabel(this);
+    Lab_Update_Seguranca->setObjectName(QStringLiteral("Lab_Update_Seguranca"));
+    Lab_Update_Seguranca->setWordWrap(true);
+    Lab_Update_Seguranca->setAlignment(Qt::AlignCenter);
+    Lab_Update_Seguranca->setStyleSheet(
+        QStringLiteral("color: #C62828; font-size: 15px; font-weight: bold;"));
+    Lab_Update_Seguranca->hide();
+    box->addWidget(Lab_Update_Seguranca);
+
     Rct_BtUpdate =
         botaoComLegenda(QStringLiteral("Rct_BtUpdate"), QStringLiteral("Lab_BtUpdate"),
                         QString::fromUtf8(BAIXAR), QStringLiteral("#2E9E4F"), this, &Lab_BtUpdate);
@@ -199,10 +208,26 @@ void TAtualizacao::Andamento(qint64 recebidos, qint64 total) {
     Redesenhar();
 }
 
+void TAtualizacao::Mostrar_Seguranca(TAtualizacao_Download::Resultado r) {
+    QStringList linhas;
+    if (m_download.Sessao_Seguranca() == TAtualizacao_Download::Aberta)
+        linhas << QString::fromUtf8("O servidor de arquivos não oferece conexão protegida "
+                                    "(TLS): o instalador veio sem criptografia.");
+    if (r == TAtualizacao_Download::Falhou)
+        linhas << QString::fromUtf8("O download falhou e nada foi instalado (%1). "
+                                    "Tente de novo mais tarde.")
+                      .arg(m_download.Erro());
+    Lab_Update_Seguranca->setText(linhas.join(u'\n'));
+    // A fixed-width box does not grow with a wrapped text by itself.
+    Lab_Update_Seguranca->setMinimumHeight(Lab_Update_Seguranca->heightForWidth(560 - 64));
+    Lab_Update_Seguranca->setVisible(!linhas.isEmpty());
+}
+
 void TAtualizacao::Atualizacao_Baixar() {
     if (m_download.Conectado()) return; // still connected from this run's download
 
     Lab_BtUpdate->setText(QStringLiteral("Iniciando Download"));
+    Lab_Update_Seguranca->hide();
     Progress_Update->setRange(0, 1);
     Progress_Update->setValue(0);
     Progress_Update->show();
@@ -215,6 +240,7 @@ void TAtualizacao::Atualizacao_Baixar() {
 
     Progress_Update->hide();
     Rct_BtUptd_Cancel->show();
+    Mostrar_Seguranca(r);
     if (r == TAtualizacao_Download::Falhou) {
         Lab_BtUpdate->setText(QString::fromUtf8(BAIXAR));
         Redesenhar();

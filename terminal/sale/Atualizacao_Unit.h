@@ -33,6 +33,12 @@ public:
     QLabel* Lab_BtUpdate = nullptr;
     QPushButton* Rct_BtUptd_Cancel = nullptr;
     QProgressBar* Progress_Update = nullptr;
+    // How the last download went, when the operator must know: a server without TLS, or
+    // why the installer was not kept.
+    QLabel* Lab_Update_Seguranca = nullptr;
+    TAtualizacao_Download::Seguranca Sessao_Seguranca() const {
+        return m_download.Sessao_Seguranca();
+    }
     QVariantAnimation* ColorAnim_Update2 = nullptr;
 
 private:
@@ -40,6 +46,7 @@ private:
     void Piscar_Atualizar_App(bool ligado);
     void Andamento(qint64 recebidos, qint64 total);
     void Redesenhar();
+    void Mostrar_Seguranca(TAtualizacao_Download::Resultado r);
 
     TPrincipal& m_principal;
     TAtualizacao_Download m_download;

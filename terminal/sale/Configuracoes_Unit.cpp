@@ -151,6 +151,12 @@ TConfiguracoes::TConfiguracoes(TPrincipal& principal)
     Swt_Cert_TSL12 = Chave(g, "Swt_Cert_TSL12", QStringLiteral("Usar TLS1.2"));
     Swt_Cert_TSL13 = Chave(g, "Swt_Cert_TSL13", QStringLiteral("Usar TLS1.3"));
     Cbx_ProtHTTP = Lista(g, "Cbx_ProtHTTP", QStringLiteral("Protocolo:"), Protocolos());
+    Lab_ProtHTTP_Aviso = new QLabel(m_lista);
+    Lab_ProtHTTP_Aviso->setObjectName(QStringLiteral("Lab_ProtHTTP_Aviso"));
+    Lab_ProtHTTP_Aviso->setWordWrap(true);
+    g->addWidget(Lab_ProtHTTP_Aviso);
+    connect(Cbx_ProtHTTP, &QComboBox::currentIndexChanged, this,
+            &TConfiguracoes::Protocolo_Mostrar);
     Cbx_MetdHTTP = Lista(g, "Cbx_MetdHTTP", QString::fromUtf8("Método HTTP:"), Metodos());
 
     g = Grupo(QStringLiteral("Ajustar Sistema"));
@@ -319,6 +325,7 @@ void TConfiguracoes::Tela_Mostrar(const TConfiguracoes_Tela& t) {
     Swt_Cert_TSL12->setCheckedSilently(t.Swt_Cert_TSL12);
     Swt_Cert_TSL13->setCheckedSilently(t.Swt_Cert_TSL13);
     selecionar(Cbx_ProtHTTP, t.Cbx_ProtHTTP);
+    Protocolo_Mostrar();
     selecionar(Cbx_MetdHTTP, t.Cbx_MetdHTTP);
 }
 
@@ -355,6 +362,14 @@ void TConfiguracoes::BtRestaurar_Click() {
     // At once and without a further word: the main window closes, which ends the program.
     reject();
     m_principal.close();
+}
+
+void TConfiguracoes::Protocolo_Mostrar() {
+    const auto aviso = Configuracoes::Protocolo_Aviso(Cbx_ProtHTTP->currentIndex());
+    Lab_ProtHTTP_Aviso->setText(aviso.texto);
+    Lab_ProtHTTP_Aviso->setStyleSheet(
+        aviso.protegido ? QStringLiteral("color: #2E7D32; font-size: 13pt;")
+                        : QStringLiteral("color: #C62828; font-size: 13pt; font-weight: bold;"));
 }
 
 void TConfiguracoes::Pasta_Arquivo() {

@@ -72,6 +72,7 @@ public:
     Switch* Swt_Cert_TSL12 = nullptr;
     Switch* Swt_Cert_TSL13 = nullptr;
     QComboBox* Cbx_ProtHTTP = nullptr;
+    QLabel* Lab_ProtHTTP_Aviso = nullptr; // whether the protocol shown protects the traffic
     QComboBox* Cbx_MetdHTTP = nullptr;
     QLabel* Lab_Restaurar = nullptr;
     QPushButton* Rct_BtRestaurar = nullptr;
@@ -92,6 +93,7 @@ private:
                      Configuracoes::Faixa faixa);
     void Linha(QVBoxLayout* grupo, const QString& legenda, QWidget* controle);
     void Pasta_Arquivo();
+    void Protocolo_Mostrar();
 
     TPrincipal& m_principal;
     QWidget* m_lista = nullptr;

@@ -7,6 +7,7 @@
 #include "sale/Principal_Unit.h"
 #include "sale/Seguranca_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
+#include "widgets/Caixa_Valor.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -67,8 +68,10 @@ TDesconto::TDesconto(TPrincipal& principal, const QString& nome, const QString& 
     Lab_Total_Novo->setObjectName(QStringLiteral("Lab_Total_Novo"));
     Edt_Novo_Total = new QLineEdit(Rct_Painel);
     Edt_Novo_Total->setObjectName(QStringLiteral("Edt_Novo_Total"));
-    for (QLineEdit* e : {Edt_Desconto, Edt_Novo_Total})
+    for (QLineEdit* e : {Edt_Desconto, Edt_Novo_Total}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Selecionar_Ao_Entrar(e);
+    }
 
     grade->addWidget(legenda(QStringLiteral("Tipo de Desconto:")), 0, 0);
     grade->addWidget(Cbx_TipoDesc, 0, 1);
@@ -158,7 +161,7 @@ bool TDesconto::eventFilter(QObject* watched, QEvent* event) {
         // An open drop-down list takes its own Enter and Esc.
         if (watched == Cbx_TipoDesc && Cbx_TipoDesc->view()->isVisible()) return false;
         // Enter, Esc and F3 act on their release, and only when their press came here.
-        if (!m_soltura.Soltou(event)) return true;
+        if (!Soltou(event)) return true;
         if (key == Qt::Key_Escape) {
             reject();
         } else if (key == Qt::Key_F3) {

@@ -47,7 +47,6 @@ protected:
 
 private:
     bool m_limite = false;
-    Soltura m_soltura;
 };
 
 class TDesconto_Geral : public TDesconto {

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -227,7 +229,15 @@ bool TDevolucao::eventFilter(QObject* watched, QEvent* event) {
         if ((watched == Edt_Prod_CBarra || watched == Cbx_Prod_Nome) && saidaDoOperador(event)) {
             const QString texto =
                 watched == Edt_Prod_CBarra ? Edt_Prod_CBarra->text() : Cbx_Prod_Nome->currentText();
-            QTimer::singleShot(0, this, [this, texto] { Produto_Busca(texto); });
+            // Going back (Shift+Tab) the lookup runs, but the focus stays where the operator
+            // took it: moved on to the price, the way back would be a trap.
+            const bool voltando =
+                static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
+            QTimer::singleShot(0, this, [this, texto, voltando] {
+                QPointer<QWidget> onde = QApplication::focusWidget();
+                Produto_Busca(texto);
+                if (voltando && onde) onde->setFocus(Qt::OtherFocusReason);
+            });
         }
         break;
     case QEvent::KeyPress:
@@ -237,7 +247,7 @@ bool TDevolucao::eventFilter(QObject* watched, QEvent* event) {
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (combo && combo->view()->isVisible()) break; // the drop-down list's own keys
         // Enter and Esc act on their release, and only when their press came here.
-        if (!m_soltura.Soltou(event)) return true;
+        if (!Soltou(event)) return true;
         if (key == Qt::Key_Escape) {
             reject();
         } else if (Caixa_Entrada(watched)) {

@@ -46,7 +46,6 @@ private:
     QString Mascara() const;
 
     TPrincipal& m_principal;
-    Soltura m_soltura;
     bool m_calculando = false;
 };
 

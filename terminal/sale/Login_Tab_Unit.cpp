@@ -22,6 +22,14 @@
 namespace {
 
 const char* BEM_VINDO = "Seja bem vindo!";
+const char* SEM_CONEXAO = "Sem conexão com o servidor";
+const char* SEM_CONEXAO_AJUDA =
+    "Verifique a internet e tente de novo. Sem conexão, só entra quem já entrou neste "
+    "terminal, com a mesma senha.";
+const char* SEM_CERTIFICADO = "Sem conexão segura com o servidor";
+const char* SEM_CERTIFICADO_AJUDA =
+    "O certificado do servidor não foi aceito e nada foi enviado. Confira a data e a hora "
+    "deste computador e, se estiverem certas, avise o suporte.";
 const char* AJUDA =
     "Entre com seu login e senha para ter acesso ao sistema e aproveitar todos os recursos.";
 
@@ -91,6 +99,7 @@ TLogin_Tab::TLogin_Tab(TPrincipal& principal, QWidget* tab) : QWidget(tab), m_pr
     Lab_Login_Title = new QLabel(QString::fromUtf8(BEM_VINDO), Lyt_Login);
     Lab_Login_Title->setObjectName(QStringLiteral("Lab_Login_Title"));
     Lab_Login_Title->setAlignment(Qt::AlignCenter);
+    Lab_Login_Title->setWordWrap(true); // a longer word on the connection takes two lines
     Lab_Login_Title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: bold;"));
     box->addWidget(Lab_Login_Title);
     Lab_Login_Help = new QLabel(QString::fromUtf8(AJUDA), Lyt_Login);
@@ -116,6 +125,13 @@ TLogin_Tab::TLogin_Tab(TPrincipal& principal, QWidget* tab) : QWidget(tab), m_pr
     Edt_Usuario_Password->setPlaceholderText(QStringLiteral("Senha"));
     Edt_Usuario_Password->installEventFilter(this);
     box->addWidget(Edt_Usuario_Password);
+    // A message that stays gives way as soon as the operator types again.
+    auto digitou = [this] {
+        if (m_manter && !Erro_Animando()) Boas_Vindas();
+        m_manter = false;
+    };
+    connect(Edt_Usuario_Email->lineEdit(), &QLineEdit::textEdited, this, digitou);
+    connect(Edt_Usuario_Password, &QLineEdit::textEdited, this, digitou);
 
     auto* links = new QHBoxLayout();
     links->addWidget(link(QStringLiteral("ESQUECEU?"), Hosts::Site() + "/esqueceu/", Lyt_Login));
@@ -196,9 +212,10 @@ bool TLogin_Tab::Erro_Animando() const {
     return m_erro != nullptr;
 }
 
-void TLogin_Tab::Animat_Login_Erro(const QString& titulo) {
+void TLogin_Tab::Animat_Login_Erro(const QString& titulo, const QString& ajuda) {
     Lab_Login_Title->setText(titulo);
-    Lab_Login_Help->clear();
+    Lab_Login_Help->setText(ajuda);
+    m_manter = !ajuda.isEmpty();
     auto* icone = static_cast<UserIcon*>(Circ_Login_User);
     if (m_erro) m_erro->stop();
     m_erro = new QVariantAnimation(this);
@@ -215,7 +232,7 @@ void TLogin_Tab::Animat_Login_Erro(const QString& titulo) {
         icone->cor = QColor(0x2C, 0x3E, 0x50);
         icone->rotacao = 0;
         icone->update();
-        Boas_Vindas();
+        if (!m_manter) Boas_Vindas();
         m_erro->deleteLater();
         m_erro = nullptr;
     });
@@ -238,7 +255,7 @@ void TLogin_Tab::Login_Entrar() {
     }
     const QString email = Email_Texto();
     const QString senha = Edt_Usuario_Password->text();
-    if (Login_webAPI) Login_webAPI(email, senha);
+    const TLogin_Nuvem nuvem = Login_webAPI ? Login_webAPI(email, senha) : TLogin_Nuvem::Respondeu;
 
     SettingsFile arquivo(p.DModule().Sistema_DirName);
     if (p.Config.Emp_Nome.trimmed().isEmpty()) {
@@ -256,6 +273,14 @@ void TLogin_Tab::Login_Entrar() {
         p.Inicia_TelaVenda(true);
         p.Sincronia_Alert();
         p.Vendas().Focar_Busca();
+    } else if (nuvem == TLogin_Nuvem::Sem_Conexao) {
+        // Not a verdict on the credentials: the cloud could not be asked.
+        Animat_Login_Erro(QString::fromUtf8(SEM_CONEXAO), QString::fromUtf8(SEM_CONEXAO_AJUDA));
+        Focar_Email();
+    } else if (nuvem == TLogin_Nuvem::Certificado) {
+        Animat_Login_Erro(QString::fromUtf8(SEM_CERTIFICADO),
+                          QString::fromUtf8(SEM_CERTIFICADO_AJUDA));
+        Focar_Email();
     } else {
         Animat_Login_Erro(QString::fromUtf8("Usuário Não Encontrado"));
         Focar_Email();

@@ -12,6 +12,10 @@ class QPushButton;
 class QVariantAnimation;
 class TPrincipal;
 
+// How the cloud account took a sign-in: it answered (whatever it said), it could not be
+// reached, or its certificate was refused so that nothing was sent.
+enum class TLogin_Nuvem { Respondeu, Sem_Conexao, Certificado };
+
 // The sign-in box of the login tab: the remembered e-mails, the masked password, the
 // links, and the error signal.
 class TLogin_Tab : public QWidget {
@@ -30,11 +34,12 @@ public:
     // settings file.
     void Login_Entrar();
     // Asks the cloud account; set by the cloud services. Until then the sign-in is offline.
-    std::function<void(const QString& email, const QString& senha)> Login_webAPI;
+    std::function<TLogin_Nuvem(const QString& email, const QString& senha)> Login_webAPI;
 
     // The error signal: the user picture swings and turns red while the title shows the
-    // message; then the welcome texts come back.
-    void Animat_Login_Erro(const QString& titulo);
+    // message; then the welcome texts come back. A message with its own help line stays
+    // until the operator types or tries again.
+    void Animat_Login_Erro(const QString& titulo, const QString& ajuda = QString());
     bool Erro_Animando() const;
 
     QWidget* Lyt_Login = nullptr;
@@ -53,4 +58,5 @@ private:
 
     TPrincipal& m_principal;
     QVariantAnimation* m_erro = nullptr;
+    bool m_manter = false; // the message stays when the signal ends
 };

@@ -10,7 +10,6 @@
 #include "platform/Hosts.h"
 #include "platform/Platform.h"
 #include "printing/Cupom_NaoFiscal.h"
-#include "sale/Ajuda_Unit.h"
 #include "sale/Atualizacao_Unit.h"
 #include "sale/Cancelar_Item_Unit.h"
 #include "sale/Configuracoes_Unit.h"
@@ -18,10 +17,12 @@
 #include "sale/Devolucao_Unit.h"
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Login_Tab_Unit.h"
+#include "sale/Principal_Teclas.h"
 #include "sale/Produtos_Lista_Unit.h"
 #include "sale/Sincronia_Tela_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 #include "sale/Web_Tab_Unit.h"
+#include "widgets/Application.h"
 #include "widgets/CircleButton.h"
 #include "widgets/Transicoes.h"
 
@@ -32,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProcess>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
@@ -197,11 +197,19 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
         } catch (const WebAPIError& e) {
             ConexaoWeb = false;
             WebAPI_Falha_Clipboard(e);
+            if (e.tipo() == WebAPIError::Conexao) return TLogin_Nuvem::Sem_Conexao;
+            if (e.tipo() == WebAPIError::Certificado) return TLogin_Nuvem::Certificado;
         }
+        return TLogin_Nuvem::Respondeu;
     };
     FormCreate();
 
-    qApp->installEventFilter(this);
+    // The window's keys act once, on the release of a press that came here and that no
+    // control took (the application's key router decides).
+    m_teclas = std::make_unique<TPrincipal_Teclas>(*this);
+    if (Application* app = Application::instance())
+        app->Teclas().Janela_Atalhos(this, [this](int key) { FormKeyUp(key); });
+    TbCtrl_Principal->installEventFilter(this);
 
     // Without a window manager (a kiosk session) full screen is only a request: take
     // the whole screen ourselves.
@@ -209,7 +217,8 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
 }
 
 TPrincipal::~TPrincipal() {
-    qApp->removeEventFilter(this);
+    if (Application* app = Application::instance(); app && app->Teclas().Janela() == this)
+        app->Teclas().Janela_Atalhos(nullptr, {});
 }
 
 TProdutos_Lista& TPrincipal::Produtos_Lista() {
@@ -374,7 +383,11 @@ void TPrincipal::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     // FormActivate: back from another program, the operator types straight on.
     if (windowState() == Qt::WindowNoState) setWindowState(Qt::WindowFullScreen);
-    if (Aba_Atual() == Tab_Vendas) m_vendas->Focar_Busca();
+    // The search box only when no control of the sale tab holds the focus: a flow that
+    // put it in the quantity or price box while a window or box was up keeps it there.
+    QWidget* foco = focusWidget();
+    const bool no_lugar = foco && foco->isVisible() && foco->isEnabled() && m_vendas->isAncestorOf(foco);
+    if (Aba_Atual() == Tab_Vendas && !no_lugar) m_vendas->Focar_Busca();
     m_vendas->Esconder_Opcoes();
 }
 
@@ -578,41 +591,13 @@ void TPrincipal::Inicia_TelaVenda(bool com_remetente) {
     m_vendas->BuscaIMG(QStringLiteral("empresas"), 1, false);
 }
 
-void TPrincipal::Abrir_Ajuda() {
-    TAjuda ajuda(this);
-    ajuda.exec();
-}
-
-void TPrincipal::Abrir_Calculadora() {
-#ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("CALC.EXE"), {});
-#else
-    // The first calculator this desktop has; none shows nothing.
-    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
-        if (QProcess::startDetached(QString::fromLatin1(programa), {})) return;
-#endif
-}
-
 bool TPrincipal::eventFilter(QObject* watched, QEvent* event) {
     // Descriptions of the synchronisation panel's entries while the mouse is over them.
     if (auto* b = qobject_cast<QPushButton*>(watched); b && b->parent() == Rct_Update) {
         if (event->type() == QEvent::Enter) Lab_Update_Info->setText(b->toolTip());
         return false;
     }
-    // The window's keys, after the focused control had its say; once per release, and
-    // never while a modal window is up.
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        QWidget* focus = QApplication::focusWidget();
-        const bool alvo = watched == (focus ? static_cast<QObject*>(focus) : this);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && !key->isAutoRepeat() && m_ignorar_soltura == key->key()) {
-            m_ignorar_soltura = 0;
-        } else if (alvo && w && w->window() == this && !key->isAutoRepeat() &&
-                   !QApplication::activeModalWidget()) {
-            FormKeyUp(key->key());
-        }
-    } else if (event->type() == QEvent::Enter && watched == TbCtrl_Principal) {
+    if (event->type() == QEvent::Enter && watched == TbCtrl_Principal) {
         // The mouse back in the tab area parks the synchronisation panel again.
         Estacionar_Painel_Update();
     }
@@ -620,62 +605,5 @@ bool TPrincipal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPrincipal::FormKeyUp(int key) {
-    m_vendas->Esconder_Opcoes();
-    QWidget* aba = Aba_Atual();
-    const bool venda = aba == Tab_Vendas;
-    const bool lista = aba == Tab_Lista;
-    auto chama = [](const std::function<void()>& f) {
-        if (f) f();
-    };
-    if (lista && m_lista->FormKeyUp(key)) return;
-    switch (key) {
-    case Qt::Key_Escape:
-        if (lista)
-            Img_VoltarClick();
-        else if (venda && Venda.Venda_ID <= 0)
-            Img_CloseClick();
-        break;
-    case Qt::Key_F1:
-        if (venda) Abrir_Ajuda();
-        break;
-    case Qt::Key_F2:
-        if (venda) m_vendas->Venda_Nova();
-        break;
-    case Qt::Key_F3:
-        if (venda) m_vendas->Venda_Finaliza();
-        break;
-    case Qt::Key_F4:
-        if (venda) chama(Ganchos_.Cancelar_Item);
-        break;
-    case Qt::Key_F5:
-        if (venda) chama(Ganchos_.Sincronia);
-        break;
-    case Qt::Key_F6:
-        if (venda) m_vendas->Venda_Cancelar();
-        break;
-    case Qt::Key_F7:
-        if (venda) Abrir_Calculadora();
-        break;
-    case Qt::Key_F8:
-        if (venda)
-            chama(m_vendas->Entrada_Total() > 0 ? Ganchos_.Desconto_Item : Ganchos_.Desconto_Geral);
-        break;
-    case Qt::Key_F9:
-        if (venda) chama(Ganchos_.Devolucao);
-        break;
-    case Qt::Key_F10:
-        Img_ConfigClick();
-        break;
-    case Qt::Key_F11:
-        if (venda) m_vendas->Produto_Consulta();
-        break;
-    case Qt::Key_F12:
-        if (venda)
-            Img_VendasClick();
-        else if (lista)
-            Img_VoltarClick();
-        break;
-    default:
-        break;
-    }
+    m_teclas->FormKeyUp(key);
 }

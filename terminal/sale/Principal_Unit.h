@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QStackedWidget;
@@ -17,6 +18,7 @@ class TAtualizacao;
 class TDModule;
 class TLogin_Tab;
 class TLista_Tab;
+class TPrincipal_Teclas;
 class TVendas_Tab;
 class TProdutos_Lista;
 class TSincronia_Tela;
@@ -84,8 +86,6 @@ public:
 
     // The window-wide keys, chosen by the active tab.
     void FormKeyUp(int key);
-    // A control that acted on a key press: the window skips that key's release.
-    void Ignorar_Soltura(int key) { m_ignorar_soltura = key; }
 
     // Calls into what later parts of the system build; each does nothing until set.
     struct Ganchos {
@@ -149,8 +149,6 @@ private:
     void Criar_Abas_Laterais();
     void Estacionar_Painel_Update();
     void Posicionar_Abas_Laterais();
-    void Abrir_Ajuda();
-    void Abrir_Calculadora();
 
     TDModule& m_dm;
     TLogin_Tab* m_login = nullptr;
@@ -160,6 +158,6 @@ private:
     TSincronia_Tela* m_sincronia = nullptr;
     TAtualizacao* m_atualizacao = nullptr;
     TWeb_Tab* m_web = nullptr;
-    int m_ignorar_soltura = 0;
+    std::unique_ptr<TPrincipal_Teclas> m_teclas;
     bool m_shown = false;
 };

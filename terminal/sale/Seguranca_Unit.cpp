@@ -112,7 +112,7 @@ bool TSeguranca::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (!eEnter(key) && key != Qt::Key_Escape) return PainelModal::eventFilter(watched, event);
     // Enter and Esc act on their release, and only when their press came here.
-    if (!m_soltura.Soltou(event)) return true;
+    if (!Soltou(event)) return true;
     if (key == Qt::Key_Escape)
         Rct_BtCancelClick();
     else if (watched == Edt_Usuario_Email)

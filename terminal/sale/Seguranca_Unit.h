@@ -33,7 +33,6 @@ protected:
 
 private:
     TPrincipal& m_principal;
-    Soltura m_soltura;
 };
 
 // Asks for the right in a supervisor window; true when the cloud account granted it.

@@ -87,11 +87,9 @@ bool TSincronia_Tela::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         entradas[atual]->click();
-        m_principal.Ignorar_Soltura(static_cast<QKeyEvent*>(event)->key());
         return true;
     case Qt::Key_Escape:
         Estacionar();
-        m_principal.Ignorar_Soltura(Qt::Key_Escape);
         return true;
     default:
         return false;

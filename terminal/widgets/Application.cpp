@@ -3,44 +3,41 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 
-#include <QDialog>
-#include <QPointer>
-#include <QTimer>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
+Application* Application::instance() {
+    return dynamic_cast<Application*>(QCoreApplication::instance());
+}
+
 void Application::reportError(const std::exception& error) {
-    if (const auto* e = dynamic_cast<const Error*>(&error))
-        MessageBox::ShowMessage(e->message());
-    else
-        MessageBox::ShowMessage(QString::fromLocal8Bit(error.what()));
+    MessageBox::ShowMessage(Mensagem_Erro(error));
 }
 
-namespace {
-
-// A kiosk session has no window manager to give the keyboard back to the window under a
-// modal window that closes; without this the operator's next keys go nowhere.
-void devolverTeclado(QObject* receiver, QEvent* event) {
-    if (event->type() != QEvent::Hide) return;
-    auto* dialogo = qobject_cast<QDialog*>(receiver);
-    if (!dialogo || !dialogo->isWindow() || !dialogo->isModal() || !dialogo->parentWidget())
-        return;
-    QPointer<QWidget> dono = dialogo->parentWidget()->window();
-    QTimer::singleShot(0, dono, [dono] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (dono && dono->isVisible() && (!modal || modal == dono)) {
-            dono->raise();
-            dono->activateWindow();
-        }
-    });
+void Application::Carregar_Traducoes() {
+    // Qt's own texts (standard buttons, file dialogs, the line edit's menu) in Brazilian
+    // Portuguese, from the translations the system's Qt ships.
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale pt_BR(QLocale::Portuguese, QLocale::Brazil);
+    for (const char* catalogo : {"qtbase", "qtwebengine"}) {
+        auto* t = new QTranslator(this);
+        if (t->load(pt_BR, QString::fromLatin1(catalogo), QStringLiteral("_"), pasta))
+            installTranslator(t);
+        else
+            delete t;
+    }
 }
-
-} // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        devolverTeclado(receiver, event);
-        return QApplication::notify(receiver, event);
+        const Roteador_Teclas::Decisao decisao = m_teclas.Antes(receiver, event);
+        if (decisao.engolir) return true;
+        const bool resultado = QApplication::notify(receiver, event);
+        m_teclas.Depois(receiver, event, decisao);
+        return resultado;
     } catch (const Abort&) {
         // The action showed its message, if any, and ends here.
     } catch (const std::exception& e) {

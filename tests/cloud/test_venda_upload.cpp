@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -323,6 +324,65 @@ TEST_F(Upload, ABadStatementStopsAfterTheSaleIsMarkedSent) {
         EXPECT_EQ(linha("select venda_status from venda where id=7"), "1");
         EXPECT_EQ(linha("select estoque from produtos where id=1"), "40.0");
     }
+}
+
+// A reply may only change rows: one statement of any other kind, wherever it stands, and
+// none of the reply's statements stays. The sale stays sent; the refusal goes to the
+// diagnostics.
+TEST_F(Upload, AReplyWithAForbiddenStatementChangesNothing) {
+    AmbienteTemporario ambiente;
+    ambiente.definir("XDG_DATA_HOME", (dir.path() + "dados").toUtf8());
+    const QString bom = QStringLiteral("<SQL1> update produtos set estoque=5 where id=1</SQL1>");
+    const char* proibidos[] = {
+        "<SQL2> attach database 'x.db' as x</SQL2>",
+        "<SQL2> PRAGMA journal_mode=OFF</SQL2>",
+        "<SQL2> drop table produtos</SQL2>",
+        "<SQL2> alter table produtos add column y</SQL2>",
+        "<SQL2> create table z(a)</SQL2>",
+        "<SQL2> vacuum</SQL2>",
+        "<SQL2> select * from produtos</SQL2>",
+        "<SQL2> begin; delete from produtos; commit</SQL2>",
+        "<SQL2> delete from produtos; drop table rotas</SQL2>",
+        "<SQL2> /* limpeza */ DROP TABLE produtos</SQL2>",
+        "<SQL2> insert into rotas (id, rota) select 1, load_extension('x')</SQL2>",
+        "<SQL0> nada</SQL0><SQL3> delete from produtos</SQL3><SQL4> detach x</SQL4>",
+    };
+    for (const char* proibido : proibidos) {
+        SCOPED_TRACE(proibido);
+        conn.exec("update venda set venda_status=0");
+        QFile::remove(dir.path() + "dados/LogError.txt");
+        sim.upload_venda(true, bom + QString::fromLatin1(proibido));
+        const TUpload_Resultado r = enviar();
+        EXPECT_TRUE(r.Enviada);
+        EXPECT_EQ(linha("select venda_status from venda where id=7"), "1");
+        EXPECT_EQ(linha("select estoque from produtos where id=1"), "40.0");
+        EXPECT_EQ(linha("select count(*) from produtos"), "1");
+        EXPECT_EQ(linha("select count(*) from sqlite_master where name in "
+                        "('produtos', 'rotas', 'z') and type='table'"),
+                  "2");
+        EXPECT_TRUE(r.Recusa.contains("recusado")) << r.Recusa.toStdString();
+        const QString diagnostico = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(diagnostico.startsWith("ResponseContent=" + r.Resposta + " ErroMessage= "));
+        EXPECT_TRUE(diagnostico.contains(r.Recusa));
+        QFile log(dir.path() + "dados/LogError.txt");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("upload_venda: " + r.Recusa));
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+    }
+}
+
+// All or nothing: a statement that fails undoes those before it.
+TEST_F(Upload, AFailingStatementUndoesTheOthers) {
+    sim.upload_venda(true,
+                     QStringLiteral("<SQL1> update produtos set estoque=5 where id=1</SQL1>"
+                                    "<SQL2> insert into rotas (id, rota) values (9, 'N')</SQL2>"
+                                    "<SQL3> insert into tabela_que_nao_existe values (1)</SQL3>"));
+    EXPECT_THROW(enviar(), DbError);
+    EXPECT_EQ(linha("select venda_status from venda where id=7"), "1");
+    EXPECT_EQ(linha("select estoque from produtos where id=1"), "40.0");
+    EXPECT_EQ(linha("select count(*) from rotas"), "0");
+    // The connection is free for the next work.
+    EXPECT_NO_THROW(conn.exec("insert into rotas (id, rota) values (1, 'S')"));
 }
 
 TEST_F(Upload, AFailedExchangeSaysSoAndEndsTheAction) {

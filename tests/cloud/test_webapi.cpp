@@ -10,12 +10,14 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -86,6 +88,7 @@ int portaFechada() {
 // and two HTTPS servers with a self-signed certificate, one that stops at TLS 1.2 and one
 // that starts at TLS 1.3.
 const char* const AUXILIAR = R"PY(
+import time
 from urllib.parse import urlsplit, parse_qs
 
 class H(http.server.BaseHTTPRequestHandler):
@@ -106,6 +109,23 @@ class H(http.server.BaseHTTPRequestHandler):
             self.send_header("Set-Cookie", "sessao=abc; Path=/")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif comando == "gotejar":
+            # The reply trickles in, one byte every `intervalo` seconds.
+            campos = parse_qs(url.query)
+            intervalo = float(campos.get("intervalo", ["1"])[0])
+            corpo = b'{"ok": 1}'
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(corpo)))
+            self.end_headers()
+            self.wfile.flush()
+            try:
+                for b in corpo:
+                    time.sleep(intervalo)
+                    self.wfile.write(bytes([b]))
+                    self.wfile.flush()
+            except OSError:
+                pass
         elif comando == "infinito":
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
@@ -167,7 +187,7 @@ TEST(WebAPIEnvelope, BaseDoEndereco) {
             {"HTTPS", "https://127.0.0.1:1234/app"},
             {"HTTP", "http://127.0.0.1:1234/app"},
             {"http", "http://127.0.0.1:1234/app"},
-            {"", "http://127.0.0.1:1234/app"},
+            {"", "https://127.0.0.1:1234/app"}, // a new terminal speaks HTTPS
         };
         for (const auto& [prot, base] : casos)
             EXPECT_EQ(WebAPI_Base(QString::fromLatin1(prot)), QString::fromLatin1(base)) << prot;
@@ -513,3 +533,79 @@ TEST(WebAPIPares, FaixaTLSNoAperto) {
     ASSERT_TRUE(nenhum);
     EXPECT_EQ(nenhum->message(), "REST request failed: Nenhum protocolo seguro habilitado");
 }
+
+namespace {
+
+TEST(WebAPIPares, SoAceitaCertificadoDeAutoridadeConfiavel) {
+    Auxiliar aux;
+    if (!aux.ok()) GTEST_SKIP() << "no openssl or python3 helper";
+    const QByteArray autoridade = QFile::encodeName(aux.autoridade());
+    const struct {
+        const char* caso;
+        int porta;
+        std::optional<QByteArray> autoridades;
+        bool aceito;
+    } casos[] = {
+        {"autoassinado, autoridades do sistema", aux.tls13, std::nullopt, false},
+        {"autoassinado, autoridade de teste", aux.tls13, autoridade, false},
+        {"assinado pela autoridade de teste, autoridades do sistema", aux.confiavel, std::nullopt,
+         false},
+        {"assinado pela autoridade de teste, que o teste confia", aux.confiavel, autoridade, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ambiente host("ONDAVIA_API_HOST", aux.host(c.porta));
+        Ambiente ca("ONDAVIA_CA_FILE", c.autoridades);
+        std::optional<TResposta> r;
+        const auto e =
+            falha([&] { r = WebAPI_Enviar(TSettings(), WebAPI_Base(""), chamada("nada")); });
+        if (c.aceito) {
+            ASSERT_FALSE(e) << e->message().toStdString();
+            EXPECT_EQ(r->status, 404); // the peer's own answer: the request went through
+        } else {
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->tipo(), WebAPIError::Certificado) << e->message().toStdString();
+            EXPECT_TRUE(e->semConexao());
+        }
+    }
+}
+
+// A reply that trickles in holds the user-interface thread no longer than its time-out;
+// the synchronisation worker takes it as long as it keeps coming.
+TEST(WebAPIPares, RespostaGotejadaTerminaNoPrazo) {
+    Auxiliar aux;
+    if (!aux.ok()) GTEST_SKIP() << "no openssl or python3 helper";
+    Ambiente host("ONDAVIA_API_HOST", aux.host(aux.http));
+    {
+        Ambiente t("ONDAVIA_API_TIMEOUT", QByteArray("2"));
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto e = falha([&] {
+            WebAPI_Enviar(TSettings(), WebAPI_Base("http"),
+                          chamada("gotejar", {{"intervalo", "1"}}));
+        });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->tipo(), WebAPIError::Conexao) << e->message().toStdString();
+        EXPECT_TRUE(e->message().startsWith("REST request failed: "));
+        EXPECT_GE(relogio.elapsed(), 1900);
+        EXPECT_LT(relogio.elapsed(), 4000);
+    }
+    Ambiente t("ONDAVIA_API_TIMEOUT", QByteArray("1"));
+    QString texto, erro;
+    QThread* worker = QThread::create([&] {
+        try {
+            texto = WebAPI_Enviar(TSettings(), WebAPI_Base("http"),
+                                  chamada("gotejar", {{"intervalo", "0.3"}}))
+                        .texto;
+        } catch (const WebAPIError& e) {
+            erro = e.message();
+        }
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(15000));
+    delete worker;
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(texto, "{\"ok\": 1}");
+}
+
+} // namespace

@@ -61,7 +61,33 @@ TEST(ConfiguracoesTela, SortOrderMapsToOneColumn) {
 }
 
 // A save without changes: every switch as it was, the lists as their entries spell
-// them, the protocol always HTTPS, the receipt model through its index.
+// them, the protocol HTTPS of a new terminal, the receipt model through its index.
+// The protocol in use is shown and kept: a shop that chose HTTP keeps it, and the line
+// under it says the traffic is not protected.
+TEST(ConfiguracoesTela, ProtocolInUseIsShownAndKept) {
+    const struct {
+        const char* guardado;
+        const char* mostrado;
+        bool protegido;
+    } casos[] = {
+        {"https", "HTTPS", true},  {"HTTPS", "HTTPS", true}, {"http", "HTTP", false},
+        {" HTTP ", "HTTP", false}, {"", "HTTPS", true},      {"ftp", "HTTPS", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        TSettings s;
+        s.conf_ProtHTTP = QString::fromLatin1(c.guardado);
+        const TConfiguracoes_Tela t = Configuracoes_Carregar(s);
+        ASSERT_GE(t.Cbx_ProtHTTP, 0);
+        EXPECT_EQ(Protocolos()[t.Cbx_ProtHTTP], c.mostrado);
+        const TProtocolo_Aviso aviso = Protocolo_Aviso(t.Cbx_ProtHTTP);
+        EXPECT_EQ(aviso.protegido, c.protegido);
+        EXPECT_EQ(aviso.texto.contains(QString::fromUtf8("não é protegido")), !c.protegido);
+        Configuracoes_Salvar(t, s);
+        EXPECT_EQ(s.conf_ProtHTTP, c.mostrado);
+    }
+}
+
 TEST(ConfiguracoesTela, SaveWithoutChangesKeepsSwitchesAndNormalisesTexts) {
     TSettings s; // the defaults of a fresh terminal
     s.conf_prod_img = true;

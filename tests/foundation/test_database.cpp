@@ -470,4 +470,40 @@ TEST(Connection, QueryOutlivingItsConnectionFailsCleanly) {
     EXPECT_THROW(q.connection(), DbError);
 }
 
+// Only row changes run, and a text with any other statement runs none of its statements.
+TEST_F(DatabaseTest, ExecChangesRunsOnlyRowChanges) {
+    conn.exec("insert into t (id, txt) values (1, 'a')");
+    EXPECT_NO_THROW(conn.execChanges("insert into t (id, txt) values (2, 'b');\n"
+                                     "-- a comment\n update t set txt = 'c' where id = 1;"
+                                     " replace into t (id, txt) values (3, (select txt from t"
+                                     " where id = 2)); delete from t where id = 2;"));
+    EXPECT_EQ(count(), 2);
+
+    const char* recusados[] = {
+        "insert into t (id) values (9); drop table t",
+        "PRAGMA writable_schema = 1",
+        "attach database 'x.s3db' as x",
+        "create index i on t (txt)",
+        "vacuum",
+        "select * from t",
+        "/* x */ ALTER TABLE t ADD COLUMN w",
+        "insert into t (id) values (9); begin",
+        "with d as (select 1) delete from t",
+        "explain delete from t",
+    };
+    for (const char* sql : recusados) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(conn.execChanges(QString::fromLatin1(sql)), DbRefused);
+        EXPECT_EQ(count(), 2);
+    }
+    // SQLite's own tables refuse their changes too; nothing else changed either way.
+    EXPECT_THROW(conn.execChanges("insert into t (id) values (9); delete from sqlite_master"),
+                 DbError);
+    EXPECT_EQ(count(), 2);
+    // A failure that is not a refusal is an ordinary DbError, and the connection goes on.
+    const QString erro = dbErrorOf([&] { conn.execChanges("insert into t (id) values (1)"); });
+    EXPECT_TRUE(erro.contains("UNIQUE")) << erro.toStdString();
+    EXPECT_NO_THROW(conn.exec("insert into t (id) values (5)"));
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 const QString ERRO_CONEXAO = QString::fromUtf8("Erro de conexão com o banco de dados!");
@@ -57,17 +59,76 @@ TEST_F(DModuleTest, MissingDatabaseIsCreatedEmptyAndMissingFolderMade) {
     EXPECT_TRUE(dir.exists("nova/pasta/dbase.s3db"));
 }
 
-TEST_F(DModuleTest, FileThatIsNotADatabaseShowsTheConnectionError) {
-    const QByteArray notADatabase(4096, 'x');
-    dir.write("dbase.s3db", notADatabase);
+// The shipped database is the template of every company's: one that is missing, empty or
+// not a database is made anew from the tables the program carries, and a damaged one is
+// kept aside, never deleted.
+TEST_F(DModuleTest, ShippedDatabaseIsRebuiltFromTheSchema) {
+    const QByteArray naoEhBanco(4096, 'x');
+    const struct {
+        const char* caso;
+        std::optional<QByteArray> conteudo;
+        bool afastado;
+    } casos[] = {
+        {"missing", std::nullopt, false},
+        {"empty file", QByteArray(), false},
+        {"not a database", naoEhBanco, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TestDir programa;
+        if (c.conteudo) programa.write("dbase.s3db", *c.conteudo);
+        TDModule dm(programa.path());
+        dm.DataModuleCreate();
+        ASSERT_TRUE(dm.FDConnection1.isOpen());
+        EXPECT_EQ(column(dm, "select count(*) from sqlite_master where name in "
+                             "('venda', 'produtos', 'clientes')"),
+                  QStringList{"3"});
+        EXPECT_TRUE(MessageBox::shown().isEmpty());
+        const QStringList aside =
+            QDir(programa.path()).entryList({"dbase-danificado-*.s3db"}, QDir::Files);
+        ASSERT_EQ(aside.size(), c.afastado ? 1 : 0);
+        if (c.afastado) {
+            EXPECT_EQ(programa.read(aside[0]), naoEhBanco);
+        }
+    }
+}
+
+// With the shipped database damaged and the company's intact, the terminal signs in and
+// works on the company's.
+TEST_F(DModuleTest, DamagedShippedDatabaseLeavesTheCompanyUsable) {
+    install();
+    TSettings s;
+    s.Emp_CNPJ = QStringLiteral("11.222.333/0001-81");
+    {
+        TDModule dm(dir.path());
+        dm.DataModuleCreate();
+        dm.Criar_Pasta_Empresa(s);
+        dm.FDConnection1.exec("insert into produtos (id, produto) values (1, 'Arroz')");
+    }
+    dir.write("dbase.s3db", QByteArray(8192, '\x01'));
     TDModule dm(dir.path());
     dm.DataModuleCreate();
-    EXPECT_FALSE(dm.FDConnection1.isOpen());
-    EXPECT_EQ(MessageBox::shown(), QStringList{ERRO_CONEXAO});
-    EXPECT_EQ(dir.read("dbase.s3db"), notADatabase); // the owner's file is left alone
-    // Later statements fail with the database layer's own error.
-    dm.FDQuery1.setSql("select 1");
-    EXPECT_THROW(dm.FDQuery1.open(), DbError);
+    dm.Criar_Pasta_Empresa(s);
+    EXPECT_EQ(dm.FDConnection1.path(), dir.file("11222333000181/dbase.s3db"));
+    EXPECT_EQ(column(dm, "select produto from produtos"), QStringList{"Arroz"});
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+}
+
+TEST_F(DModuleTest, ReadOnlyProgramFolderIsNamedAtStart) {
+    install();
+    TDModule gravavel(dir.path());
+    EXPECT_TRUE(gravavel.Pasta_Programa_Verificar());
+    EXPECT_TRUE(MessageBox::shown().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"gravavel-*"}).isEmpty()); // the probe is gone
+
+    ReadOnly lock(dir.path());
+    if (!lock.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+    TDModule dm(dir.path());
+    EXPECT_FALSE(dm.Pasta_Programa_Verificar());
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    const QString m = MessageBox::shown()[0];
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("Não é possível gravar na pasta do programa:")));
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(dm.Sistema_DirName))) << m.toStdString();
 }
 
 struct ScriptCase {
@@ -122,11 +183,20 @@ TEST_F(DModuleTest, UpgradeScript) {
 }
 
 TEST_F(DModuleTest, UpgradeScriptIsNotRunWithoutAConnection) {
+    // A damaged database in a folder where it can be neither moved nor made anew.
     dir.write("dbase.s3db", QByteArray(2048, 'z'));
     dir.write("atualizar.txt", "create table t(a);\n#\n");
+    ReadOnly lock(dir.path());
+    if (!lock.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
     TDModule dm(dir.path());
     dm.DataModuleCreate();
+    EXPECT_FALSE(dm.FDConnection1.isOpen());
+    EXPECT_EQ(MessageBox::shown(), QStringList{ERRO_CONEXAO});
+    EXPECT_EQ(dir.read("dbase.s3db"), QByteArray(2048, 'z')); // the owner's file is left alone
     EXPECT_TRUE(dir.exists("atualizar.txt"));
+    // Later statements fail with the database layer's own error.
+    dm.FDQuery1.setSql("select 1");
+    EXPECT_THROW(dm.FDQuery1.open(), DbError);
 }
 
 TEST_F(DModuleTest, ScriptSplitting) {

@@ -54,7 +54,7 @@ TEST_F(SettingsTest, FirstStartGivesTheDefaults) {
     EXPECT_EQ(s.conf_terminal_file, "C:\\Tarvel\\Arquivo.txt");
     EXPECT_FALSE(s.conf_Cert_SSL2);
     EXPECT_TRUE(s.conf_Cert_TLS13);
-    EXPECT_EQ(s.conf_ProtHTTP, "http");
+    EXPECT_EQ(s.conf_ProtHTTP, "https"); // a new terminal talks to the cloud over HTTPS
     EXPECT_EQ(s.conf_MetdHTTP, "POST");
     EXPECT_EQ(s.Dt_Sinc_Update, QDateTime(QDate(2022, 1, 1), QTime(0, 0)));
     EXPECT_TRUE(s.Usuario_Email.isEmpty());

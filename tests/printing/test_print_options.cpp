@@ -67,7 +67,8 @@ TEST(PrintOptions, ChoiceByKeysAndButtons) {
          QDialog::Rejected},
         {"CANCELAR", 2, [](Tela& t) { QTest::mouseClick(t.w.Rct_BtCancel, Qt::LeftButton); },
          std::nullopt, QDialog::Rejected},
-        {"Enter with nothing selected", -1, [](Tela& t) { t.tecla(Qt::Key_Return); }, std::nullopt,
+        // The list shows its first entry as current when it takes the focus: Enter prints it.
+        {"Enter with nothing selected", -1, [](Tela& t) { t.tecla(Qt::Key_Return); }, 0,
          QDialog::Accepted},
         {"Enter on the purchase order", 1, [](Tela& t) { t.tecla(Qt::Key_Enter); }, 1,
          QDialog::Accepted},
@@ -247,8 +248,12 @@ TEST(PrintOptions, SettingsFileThatCannotBeWritten) {
     ReadOnly trava(t.dir.file("confg.ini"));
     if (!trava.ok()) GTEST_SKIP() << "this machine cannot make a file read-only";
     QTest::mouseClick(t.w.Rectangle3, Qt::LeftButton);
-    EXPECT_EQ(MessageBox::shown(),
-              QStringList{QStringLiteral("Unable to write to ") + t.dir.file("confg.ini")});
+    // The operator reads what to do, then the settings file's own text.
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(MessageBox::shown().constFirst().startsWith(
+        QString::fromUtf8("Não foi possível gravar o arquivo de configurações.")));
+    EXPECT_TRUE(MessageBox::shown().constFirst().endsWith(QStringLiteral("Unable to write to ") +
+                                                          t.dir.file("confg.ini")));
     EXPECT_TRUE(t.naConfig());
 }
 

@@ -172,6 +172,57 @@ TEST_F(Atualizacao, DownloadReplacesTheInstallerByteForByte) {
               (QStringList{"Iniciando Download", "Realizando Download", "Download Finalizado"}));
     // The notice stays until "BAIXAR DEPOIS".
     EXPECT_TRUE(avisou());
+    // This server offers no TLS: the download went on, and the screen says so.
+    EXPECT_EQ(a.Sessao_Seguranca(), TAtualizacao_Download::Aberta);
+    EXPECT_FALSE(a.Lab_Update_Seguranca->isHidden());
+    EXPECT_TRUE(a.Lab_Update_Seguranca->text().contains(QString::fromUtf8("sem criptografia")));
+}
+
+// A server that offers TLS gets it, its certificate checked: one signed by an authority
+// the terminal trusts serves the installer, any other stops the download before the
+// password goes out.
+TEST_F(Atualizacao, DownloadAsksForTLSAndChecksTheCertificate) {
+    FtpServer ftp({true, {}});
+    ftp.usar();
+    ftp.instalador(binario(200 * 1024));
+    abrir("20250416");
+    TAtualizacao& a = w->Atualizacao();
+
+    dir.write("Instalador.exe", "older");
+    a.Atualizacao_Baixar();
+    EXPECT_EQ(MessageBox::shown(), QStringList{"connection error!"});
+    EXPECT_EQ(dir.read("Instalador.exe"), "older");
+    EXPECT_NE(a.Sessao_Seguranca(), TAtualizacao_Download::Aberta);
+
+    MessageBox::clearShown();
+    qputenv("ONDAVIA_CA_FILE", QFile::encodeName(ftp.autoridade()));
+    a.Atualizacao_Baixar();
+    qunsetenv("ONDAVIA_CA_FILE");
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join("; ").toStdString();
+    EXPECT_EQ(dir.read("Instalador.exe"), binario(200 * 1024));
+    EXPECT_EQ(a.Sessao_Seguranca(), TAtualizacao_Download::Cifrada);
+    EXPECT_TRUE(a.Lab_Update_Seguranca->isHidden());
+}
+
+// An installer that did not arrive whole, or whose size the server will not tell, is
+// never kept: the one that was there stays.
+TEST_F(Atualizacao, OnlyAWholeInstallerIsKept) {
+    const QStringList falhas[] = {{"--cortar", "1000"}, {"--sem-tamanho"}};
+    abrir("20250416");
+    for (const QStringList& extras : falhas) {
+        SCOPED_TRACE(extras.join(' ').toStdString());
+        FtpServer ftp({false, extras});
+        ftp.usar();
+        ftp.instalador(binario(64 * 1024));
+        dir.write("Instalador.exe", "older");
+        MessageBox::clearShown();
+        w->Atualizacao().Atualizacao_Baixar();
+        EXPECT_EQ(MessageBox::shown(), QStringList{"connection error!"});
+        EXPECT_EQ(dir.read("Instalador.exe"), "older");
+        EXPECT_FALSE(dir.exists("Instalador.exe.part"));
+        EXPECT_TRUE(w->Atualizacao().Lab_Update_Seguranca->text().contains(
+            QString::fromUtf8("nada foi instalado")));
+    }
 }
 
 TEST_F(Atualizacao, SecondDownloadInTheSameRunDoesNothing) {

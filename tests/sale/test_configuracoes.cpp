@@ -66,7 +66,12 @@ TEST(Configuracoes, EnterSavesWhatTheWindowShows) {
         EXPECT_TRUE(c.Swt_prod_img->isChecked());
         EXPECT_FALSE(c.Swt_Buscar_Enter->isChecked());
         EXPECT_EQ(c.Cbx_TerminalTipo->currentText(), "CAIXA"); // stored "Caixa"
-        EXPECT_EQ(c.Cbx_ProtHTTP->currentText(), "HTTPS");     // stored "http"
+        EXPECT_EQ(c.Cbx_ProtHTTP->currentText(), "HTTP");      // stored "http": the shop's choice
+        EXPECT_TRUE(
+            c.Lab_ProtHTTP_Aviso->text().startsWith(QString::fromUtf8("HTTP não é protegido")));
+        c.Cbx_ProtHTTP->setCurrentIndex(1);
+        EXPECT_TRUE(c.Lab_ProtHTTP_Aviso->text().startsWith("Protegido"));
+        c.Cbx_ProtHTTP->setCurrentIndex(0);
         EXPECT_EQ(c.Cbx_Buscar_OrderBy->currentText(), "Estoque");
         EXPECT_EQ(c.Cbx_Cupom_Mod->currentText(), "1 Linha");
         EXPECT_EQ(c.Cbx_Terminal_Mod->currentIndex(), -1); // stored empty
@@ -92,7 +97,7 @@ TEST(Configuracoes, EnterSavesWhatTheWindowShows) {
         {"Cert_SSL2", "0"},
         {"Cert_TLS11", "0"},
         {"Cert_TLS13", "1"},
-        {"ProtHTTP", "HTTPS"},
+        {"ProtHTTP", "HTTP"},
         {"Buscar_OrderBy", "estoque"},
         {"Terminal_Tipo", "CAIXA"},
         {"terminal_mod", ""},
@@ -102,7 +107,7 @@ TEST(Configuracoes, EnterSavesWhatTheWindowShows) {
     };
     for (const auto& e : esperado)
         EXPECT_EQ(conf(b, e.chave), QString::fromLatin1(e.valor)) << e.chave;
-    EXPECT_EQ(b.w().Config.conf_ProtHTTP, "HTTPS");
+    EXPECT_EQ(b.w().Config.conf_ProtHTTP, "HTTP");
 }
 
 // Changes reach the sale screen at once: the boxes, the decimals, and the checkout's
@@ -217,7 +222,7 @@ TEST(Configuracoes, FactoryResetLeavesAFreshTerminal) {
     EXPECT_EQ(w.Config.conf_Mask_Decimal, "0.00,");
     EXPECT_EQ(w.Config.conf_balanca_qtdcod, 7);
     EXPECT_EQ(w.Config.conf_balanca_tipo, padrao.conf_balanca_tipo);
-    EXPECT_EQ(w.Config.conf_ProtHTTP, "http");
+    EXPECT_EQ(w.Config.conf_ProtHTTP, "https");
     EXPECT_EQ(w.Config.Dt_Sinc_Update, QDateTime(QDate(2022, 1, 1), QTime(0, 0)));
 }
 

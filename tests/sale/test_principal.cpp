@@ -72,7 +72,12 @@ TEST(Principal, GeneralErrorReport) {
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&r, &e));
     r.action = [] { throw std::runtime_error("falhou"); };
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&r, &e));
-    EXPECT_EQ(MessageBox::shown(), (QStringList{"no such table: vendas", "falhou"}));
+    // A Portuguese sentence first, the layer's own text after it.
+    ASSERT_EQ(MessageBox::shown().size(), 2);
+    EXPECT_TRUE(MessageBox::shown()[0].startsWith(QString::fromUtf8("Não foi possível ler ou gravar")));
+    EXPECT_TRUE(MessageBox::shown()[0].endsWith("no such table: vendas"));
+    EXPECT_TRUE(MessageBox::shown()[1].startsWith("Ocorreu um erro inesperado"));
+    EXPECT_TRUE(MessageBox::shown()[1].endsWith("falhou"));
 }
 
 } // namespace

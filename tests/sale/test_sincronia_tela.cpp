@@ -44,6 +44,8 @@ protected:
         QDir().mkpath(dir.path() + "Tarvel");
         QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/dbase.s3db"), dir.file("dbase.s3db"));
         QFile::setPermissions(dir.file("dbase.s3db"), QFile::ReadOwner | QFile::WriteOwner);
+        // The simulator serves plain HTTP on 127.0.0.1: this terminal chose HTTP.
+        IniFile(dir.file("confg.ini")).WriteString("conf", "ProtHTTP", "http");
         dm = std::make_unique<TDModule>(dir.path());
         dm->DataModuleCreate();
         w = std::make_unique<TPrincipal>(*dm);

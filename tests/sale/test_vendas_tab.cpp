@@ -12,6 +12,7 @@
 #include "widgets/Switch.h"
 
 #include "support/Balcao.h"
+#include "support/ParesTLS.h"
 
 #include <gtest/gtest.h>
 
@@ -457,30 +458,61 @@ TEST(LoginTab, RefusalsShowTheirTitleWhileTheSignalRuns) {
     MessageBox::setNextAnswer(MessageBox::Ok);
     b.teclar(Qt::Key_Escape); // sign out
     TLogin_Tab& l = b.w().Login();
+    // A cloud that answers and knows no such user.
+    const char* const RECUSA = R"PY(
+class H(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *a): pass
+    def do_POST(self):
+        corpo = b'{"empresas_user": [], "empresas": []}'
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(corpo)))
+        self.end_headers()
+        self.wfile.write(corpo)
+)PY";
+    ParesTLS nuvem(RECUSA);
+    if (!nuvem.ok()) GTEST_SKIP() << "no openssl or python3 helper";
+    const QString recusa = QStringLiteral("http://127.0.0.1:%1/app").arg(nuvem.http);
+    const QString autoassinada = QStringLiteral("https://127.0.0.1:%1/app").arg(nuvem.tls13);
+    const QString fora = b.w().WebAPI_URL; // the test program's closed port
     const struct {
         const char* email;
         const char* senha;
+        QString nuvem;
         const char* titulo;
+        bool ajuda; // a help line that stays when the signal ends
     } casos[] = {
-        {"   ", "x", "Preencha o Email"},
-        {Balcao::EMAIL, " ", "Preencha a Senha"},
-        {Balcao::EMAIL, "errada", "Usuário Não Encontrado"},
-        {"CAIXA@loja.com.br", Balcao::SENHA, "Usuário Não Encontrado"},
+        {"   ", "x", recusa, "Preencha o Email", false},
+        {Balcao::EMAIL, " ", recusa, "Preencha a Senha", false},
+        {Balcao::EMAIL, "errada", recusa, "Usuário Não Encontrado", false},
+        {"CAIXA@loja.com.br", Balcao::SENHA, recusa, "Usuário Não Encontrado", false},
+        {Balcao::EMAIL, "errada", fora, "Sem conexão com o servidor", true},
+        {"novo@loja.com.br", "x", fora, "Sem conexão com o servidor", true},
+        {Balcao::EMAIL, "errada", autoassinada, "Sem conexão segura com o servidor", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.titulo);
+        b.w().WebAPI_URL = c.nuvem;
         l.Email_Definir(QString::fromLatin1(c.email));
         l.Edt_Usuario_Password->setText(QString::fromLatin1(c.senha));
         l.Login_Entrar();
         EXPECT_EQ(l.Lab_Login_Title->text(), QString::fromUtf8(c.titulo));
-        EXPECT_TRUE(l.Lab_Login_Help->text().isEmpty());
+        EXPECT_EQ(l.Lab_Login_Help->text().isEmpty(), !c.ajuda);
         EXPECT_TRUE(l.Erro_Animando());
         EXPECT_EQ(b.w().Aba_Atual(), b.w().Tab_Login);
+        // When the signal ends, the welcome texts come back, but a word on the connection
+        // stays until the operator types again.
+        QTRY_VERIFY_WITH_TIMEOUT(!l.Erro_Animando(), 5000);
+        EXPECT_EQ(l.Lab_Login_Title->text(),
+                  c.ajuda ? QString::fromUtf8(c.titulo) : QStringLiteral("Seja bem vindo!"));
+        if (c.ajuda) {
+            l.Edt_Usuario_Password->setFocus();
+            QTest::keyClick(l.Edt_Usuario_Password, Qt::Key_A);
+            EXPECT_EQ(l.Lab_Login_Title->text(), "Seja bem vindo!");
+        }
     }
-    // When the signal ends, the welcome texts come back.
-    QTRY_VERIFY_WITH_TIMEOUT(!l.Erro_Animando(), 5000);
-    EXPECT_EQ(l.Lab_Login_Title->text(), "Seja bem vindo!");
 
+    b.w().WebAPI_URL = fora; // saved credentials let the operator in without the cloud
     l.Email_Definir(QString::fromLatin1(Balcao::EMAIL));
     l.Edt_Usuario_Password->setText(QString::fromLatin1(Balcao::SENHA));
     l.Edt_Usuario_Password->setFocus();

@@ -5,6 +5,8 @@
 #include "sale/Login_Tab_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 
+#include "support/Teclas.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +31,8 @@ Balcao::Balcao(std::function<void(TSettings&)> ajustes,
     s.Emp_ID = 1;
     // The shop is off-line: a checkout uploads nothing unless a test asks for it.
     s.conf_enviar_venda = false;
+    // It reaches the simulator on 127.0.0.1 in plain HTTP, as a shop that chose HTTP does.
+    s.conf_ProtHTTP = QStringLiteral("http");
     if (ajustes) ajustes(s);
     SettingsFile(dir.path()).IniFile_Salva(s, s.Usuario_Email);
     SettingsFile(dir.path()).Gravar_Dt_Sinc_Update(s.Usuario_Email, QDateTime::currentDateTime());
@@ -53,6 +57,7 @@ Balcao::Balcao(std::function<void(TSettings&)> ajustes,
 }
 
 Balcao::~Balcao() {
+    Teclas::Esquecer_Esperas();
     m_w.reset();
     MessageBox::clearShown();
 }
@@ -99,15 +104,11 @@ void Balcao::Catalogo_Grande(db::Connection& c, int n) {
 }
 
 void Balcao::teclar(int key, Qt::KeyboardModifiers mod) {
-    QWidget* alvo = QApplication::focusWidget();
-    if (!alvo) alvo = m_w.get();
-    QTest::keyClick(alvo, Qt::Key(key), mod);
+    Teclas::Tecla(key, mod);
 }
 
 void Balcao::digitar(const QString& texto) {
-    QWidget* alvo = QApplication::focusWidget();
-    if (!alvo) alvo = m_w.get();
-    QTest::keyClicks(alvo, texto);
+    Teclas::Digitar(texto);
 }
 
 void Balcao::buscar(const QString& texto) {

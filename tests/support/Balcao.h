@@ -39,7 +39,8 @@ public:
     TDModule& dm() { return m_dm; }
     QString pastaEmpresa() const { return dir.path() + "11222333000181/"; }
 
-    // Keys as the operator presses them, to whatever has the focus.
+    // Keys as the operator presses them: each press, then its release, to whatever has
+    // the focus at that moment (support/Teclas.h).
     void teclar(int key, Qt::KeyboardModifiers mod = Qt::NoModifier);
     void digitar(const QString& texto);
     // Types a text into the search box and presses Enter.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <stdexcept>
 
@@ -26,15 +27,35 @@ QString pasta(const QTemporaryDir& raiz) {
     return raiz.path();
 }
 
+// The test authority and the server's certificate, made by the demo's own script.
+QStringList certificados(const QTemporaryDir& pasta, bool tls) {
+    if (!tls) return {};
+    if (!pasta.isValid()) throw falha(QStringLiteral("no temporary folder"));
+    QProcess p;
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(ONDAVIA_SOURCE_DIR "/tools/cloud-sim/demo_ca.sh"), pasta.path()});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        throw falha("demo_ca.sh failed: " + QString::fromUtf8(p.readAllStandardError()));
+    return {"--tls-cert", pasta.filePath("servidor.pem"), "--tls-key",
+            pasta.filePath("servidor.key")};
+}
+
 } // namespace
 
-FtpServer::FtpServer()
-    : m_raiz(),
+FtpServer::FtpServer(const Opcoes& opcoes)
+    : m_raiz(), m_certificados(),
       m_servidor(QStringLiteral("FtpServer"), python(),
-                 {QStringLiteral(ONDAVIA_SOURCE_DIR "/tools/ftp/ftp_server.py"), "--root",
-                  pasta(m_raiz), "--user", USUARIO, "--password", SENHA, "--port", "0",
-                  "--quiet"},
+                 QStringList{QStringLiteral(ONDAVIA_SOURCE_DIR "/tools/ftp/ftp_server.py"),
+                             "--root", pasta(m_raiz), "--user", USUARIO, "--password", SENHA,
+                             "--port", "0", "--quiet"} +
+                     certificados(m_certificados, opcoes.tls) + opcoes.extras,
                  QStringLiteral("is python3-pyftpdlib installed? scripts/setup.sh installs it")) {}
+
+FtpServer::FtpServer() : FtpServer(Opcoes{}) {}
+
+QString FtpServer::autoridade() const {
+    return m_certificados.filePath(QStringLiteral("ca.pem"));
+}
 
 FtpServer::~FtpServer() = default;
 

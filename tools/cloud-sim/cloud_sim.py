@@ -5,9 +5,12 @@ Serves the terminal's API ("/app/api26/api.php") on 127.0.0.1 with a seeded demo
 records every request and can be told to fail. Standard library only.
 
     cloud_sim.py [--port N] [--quiet] [--instalador "YYYY-MM-DD HH:MM:SS"] [--versao YYYYMMDD]
+                 [--tls-cert CERT --tls-key KEY [--tls-port M]]
 
 Prints "PORT <n>" on stdout once it listens (N = 0 picks a free port) and serves until
-it is stopped. The control calls live under "/__sim/" (README.md beside this file).
+it is stopped. With a certificate it also serves HTTPS on a second port and prints
+"TLSPORT <m>" after the first line. The control calls live under "/__sim/" (README.md
+beside this file).
 """
 import argparse
 import copy
@@ -15,6 +18,7 @@ import datetime
 import html
 import json
 import signal
+import ssl
 import struct
 import sys
 import threading
@@ -602,7 +606,7 @@ def cmd_download_imagens(conta, pedido, _usuario):
     if (tabela, rid) not in PICTURES:
         return Resposta({"url": ""})
     arquivo = f"{tabela}/{rid}.{extensao(tabela, rid)}"
-    return Resposta({"url": f"http://{pedido.host}{IMAGES_PREFIX}{arquivo}"})
+    return Resposta({"url": f"{pedido.esquema}://{pedido.host}{IMAGES_PREFIX}{arquivo}"})
 
 
 def extensao(tabela, rid):
@@ -845,6 +849,7 @@ class Pedido:
         for nome, valor in campos:  # the first of repeated names counts
             self.campos.setdefault(nome, valor)
         self.cabecalhos, self.corpo, self.host = cabecalhos, corpo, host
+        self.esquema = "http"
 
     def registro(self):
         return {"method": self.metodo, "path": self.caminho, "query": self.query,
@@ -908,6 +913,7 @@ class Handler(BaseHTTPRequestHandler):
         host = self.headers.get("Host") or f"127.0.0.1:{self.server.server_address[1]}"
         pedido = Pedido(self.command, url.path, url.query, campos, cabecalhos,
                         corpo.decode("utf-8", errors="replace"), host)
+        pedido.esquema = "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
         with conta.lock:
             conta.pedidos.append(pedido.registro())
         if url.path == API_PATH:
@@ -1177,21 +1183,44 @@ def main(argv=None):
                         help='date-time of the newest installer, "YYYY-MM-DD HH:MM:SS"')
     parser.add_argument("--versao", default=VERSAO_PADRAO,
                         help="program version the update site announces, YYYYMMDD")
+    parser.add_argument("--tls-cert", default="",
+                        help="certificate (PEM) for a second, HTTPS port serving the same account")
+    parser.add_argument("--tls-key", default="", help="the certificate's private key (PEM)")
+    parser.add_argument("--tls-port", type=int, default=0,
+                        help="the HTTPS port on 127.0.0.1 (0: a free one)")
     args = parser.parse_args(argv)
+    if bool(args.tls_cert) != bool(args.tls_key):
+        parser.error("--tls-cert and --tls-key go together")
 
-    servidor = Servidor(args.port, Conta(args.instalador, args.versao), args.quiet)
+    conta = Conta(args.instalador, args.versao)
+    servidor = Servidor(args.port, conta, args.quiet)
+    seguro = None
+    if args.tls_cert:
+        # The same account behind HTTPS, as the terminal reaches the real one.
+        contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        contexto.load_cert_chain(args.tls_cert, args.tls_key)
+        seguro = Servidor(args.tls_port, conta, args.quiet)
+        # The handshake happens in each request's thread, so that a client that never
+        # completes it holds no one else up.
+        seguro.socket = contexto.wrap_socket(seguro.socket, server_side=True,
+                                             do_handshake_on_connect=False)
+        threading.Thread(target=seguro.serve_forever, daemon=True).start()
 
     def parar(_sinal, _quadro):
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, parar)
     print(f"PORT {servidor.server_address[1]}", flush=True)
+    if seguro:
+        print(f"TLSPORT {seguro.server_address[1]}", flush=True)
     try:
         servidor.serve_forever()
     except (KeyboardInterrupt, SystemExit):
         pass
     finally:
         servidor.server_close()
+        if seguro:
+            seguro.server_close()
     return 0
 
 

@@ -3,10 +3,13 @@
 import http.client
 import json
 import os
+import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from urllib.parse import urlencode
@@ -448,6 +451,45 @@ class Lifecycle(unittest.TestCase):
             if proc.poll() is None:
                 proc.kill()
             proc.stdout.close()
+
+
+    @unittest.skipUnless(shutil.which("openssl"), "no openssl")
+    def test_https_port_with_the_demo_authority(self):
+        with tempfile.TemporaryDirectory() as pasta:
+            subprocess.run(["bash", os.path.join(HERE, "demo_ca.sh"), pasta], check=True)
+            proc, port = start("--tls-cert", os.path.join(pasta, "servidor.pem"),
+                               "--tls-key", os.path.join(pasta, "servidor.key"))
+            try:
+                line = proc.stdout.readline().strip()
+                self.assertTrue(line.startswith("TLSPORT "), line)
+                tls_port = int(line.split()[1])
+                query = urlencode(DEMO + [("comando", "download_imagens"), ("tabela", "produtos"),
+                                          ("tabela_id", "1")])
+                confia = ssl.create_default_context(cafile=os.path.join(pasta, "ca.pem"))
+                conn = http.client.HTTPSConnection("127.0.0.1", tls_port, timeout=10,
+                                                   context=confia)
+                conn.request("POST", f"{API}?{query}")
+                resp = conn.getresponse()
+                self.assertEqual(resp.status, 200)
+                # The pictures come back by the scheme the request came in on.
+                self.assertEqual(json.loads(resp.read())["url"],
+                                 f"https://127.0.0.1:{tls_port}/imagens/produtos/1.png")
+                conn.close()
+                # Nobody else trusts the demo's authority.
+                conn = http.client.HTTPSConnection("127.0.0.1", tls_port, timeout=10,
+                                                   context=ssl.create_default_context())
+                with self.assertRaises(ssl.SSLCertVerificationError):
+                    conn.request("POST", f"{API}?{query}")
+                conn.close()
+                # The plain port serves the same account.
+                conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+                conn.request("GET", "/__sim/requests?comando=download_imagens")
+                self.assertEqual(len(json.loads(conn.getresponse().read())), 1)
+                conn.close()
+            finally:
+                proc.terminate()
+                proc.wait(5)
+                proc.stdout.close()
 
 
 if __name__ == "__main__":
