@@ -1,15 +1,20 @@
-// Speed and memory of the catalogue synchronisation: a recorded reply of 100,000 products
-// and 50,000 customers (and a few rows of each other section) applied to a fresh company
-// database, the dump of the reply included. Then the sale screen's barcode scans while a
-// synchronisation runs on its worker.
+// Speed and memory of the catalogue synchronisation, through the real path: the reply of
+// a realistic catalogue served by a local HTTP server, received by libcurl into a file,
+// decoded and read as the window's run does, written into a new company database that
+// then takes the old one's place. Beside it, in the same run, its floor: the same reply
+// parsed whole by simdjson and inserted in one transaction, with nothing else. Then the
+// sale screen's barcode scans while a synchronisation writes into the database it uses.
 //
-//     build/bench/bench_sincronia [runs]
+//     build/bench/bench_sincronia [--produtos N] [--clientes N] [--vezes N]
+//     build/bench/bench_sincronia --produtos N --gerar ARQUIVO   (only writes the reply, to
+//                                 serve it to the real program, e.g. from the simulator)
 //
-// Each run is a child process forked after the reply was built: its peak resident memory
-// (getrusage of that child) holds the reply, as the worker holds it, and nothing of the
-// runs before.
+// One line per figure, "name: median unit". Each run is a child process, so that its
+// peak resident memory ("pico") is that of one run alone.
 
+#include "cloud/Sincronia_Completa.h"
 #include "cloud/Tarvel_Sincronia_Donwload_Unit.h"
+#include "foundation/DModule_Unit.h"
 #include "foundation/Database.h"
 #include "sale/Produto_Core.h"
 #include "sale/Venda_Core.h"
@@ -19,23 +24,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <simdjson.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include <malloc.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int PRODUTOS = 100000;
-constexpr int CLIENTES = 50000;
 
 class Tela_Muda : public ISincronia_Tela {
 public:
@@ -48,142 +60,201 @@ public:
     }
 };
 
-QString cbarra(int i) {
-    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
+// ---- a realistic catalogue ----
+
+const char* const TIPOS[] = {"Arroz",
+                             "Feijão",
+                             "Açúcar",
+                             "Café",
+                             "Óleo de Soja",
+                             "Macarrão",
+                             "Farinha de Trigo",
+                             "Leite Integral",
+                             "Biscoito Recheado",
+                             "Sabão em Pó",
+                             "Detergente",
+                             "Refrigerante",
+                             "Suco de Uva",
+                             "Cerveja",
+                             "Água Mineral",
+                             "Achocolatado",
+                             "Molho de Tomate",
+                             "Sardinha",
+                             "Papel Higiênico",
+                             "Creme Dental",
+                             "Sabonete",
+                             "Desinfetante",
+                             "Queijo Mussarela",
+                             "Presunto",
+                             "Manteiga",
+                             "Iogurte",
+                             "Pão de Forma",
+                             "Margarina",
+                             "Fubá",
+                             "Sal Refinado"};
+const char* const GRUPOS[] = {"MERCEARIA", "BEBIDAS",    "LIMPEZA", "HIGIENE",    "FRIOS",
+                              "PADARIA",   "LATICÍNIOS", "AÇOUGUE", "HORTIFRÚTI", "PERFUMARIA"};
+const char* const MARCAS[] = {"Tio João", "Camil",         "União",       "Pilão",     "Soya",
+                              "Renata",   "Dona Benta",    "Piracanjuba", "Nestlé",    "Omo",
+                              "Ypê",      "Guaraná Jesus", "Aurora",      "Sadia",     "Perdigão",
+                              "Itambé",   "Qualy",         "Colgate",     "Palmolive", "Veja",
+                              "Seara",    "Vigor",         "Coqueiro",    "Quero",     "Bauducco"};
+const char* const TAMANHOS[] = {"1kg",   "5kg", "500g",  "200g", "900ml", "2L",
+                                "350ml", "1L",  "12 un", "400g", "90g",   "4 rolos"};
+const char* const MEDIDAS[] = {"UN", "UN", "UN", "KG", "UNIDADE", "CX", "LT", "PCT"};
+const char* const NOMES[] = {"Maria", "José",   "Ana",      "João",      "Antônio",   "Francisca",
+                             "Luiz",  "Márcia", "Raimundo", "Conceição", "Sebastião", "Lúcia"};
+const char* const SOBRENOMES[] = {"da Silva", "dos Santos", "Oliveira",  "Souza",  "Lima",
+                                  "Pereira",  "Ferreira",   "Gonçalves", "Araújo", "Conceição"};
+const char* const CIDADES[] = {"São Paulo",  "Campinas", "Ribeirão Preto",
+                               "Jundiaí",    "Sorocaba", "São José dos Campos",
+                               "Piracicaba", "Bauru"};
+
+template <class T, size_t N> const T& um(const T (&a)[N], long i) {
+    return a[size_t(i) % N];
 }
 
-QString data(int i) {
-    return QStringLiteral("20%1-%2-%3 %4:%5:%6")
-        .arg(14 + i % 11)
-        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-        .arg(i % 24, 2, 10, QLatin1Char('0'))
-        .arg(i % 60, 2, 10, QLatin1Char('0'))
-        .arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
+void data(char* s, long i) {
+    std::snprintf(s, 20, "20%02ld-%02ld-%02ld %02ld:%02ld:%02ld", 14 + i % 11, 1 + i % 12,
+                  1 + i % 28, i % 24, i % 60, (i * 7) % 60);
 }
 
-// The reply as the cloud account writes it: numbers as texts, nulls, accented names.
-QString Resposta_Grande() {
-    static const char* const grupos[] = {"BEBIDAS", "MERCEARIA", "LIMPEZA", "AÇOUGUE", "PADARIA"};
-    static const char* const medidas[] = {"UN", "KG", "UNIDADE", "CX", "LT"};
-    QString s;
-    s.reserve(60'000'000);
-    s += QStringLiteral(
-        R"({"datahora":"2025-03-10 08:15:00","instalador":"2025-03-01 00:00:00","produtos":[)");
-    for (int i = 1; i <= PRODUTOS; ++i) {
-        if (i > 1) s += u',';
-        s += QStringLiteral(R"({"id":"%1","ativo":"%2","dt_cadastro":"%3","grupo_id":"%4",)"
-                            R"("grupo":"%5","produto":"PRODUTO %1 AÇÚCAR REFINADO 1KG",)"
-                            R"("tamanho":"Padrao","marca":"MARCA %4","cbarra":"%6",)")
-                 .arg(i)
-                 .arg(i % 100 == 0 ? 0 : 1)
-                 .arg(data(i))
-                 .arg(i % 5 + 1)
-                 .arg(QString::fromUtf8(grupos[i % 5]))
-                 .arg(cbarra(i));
-        s += QStringLiteral(R"("custo":"%1","lucro":"30","venda":"%2","desconto":"0",)"
-                            R"("promocao":"%3","promocao_min":"%4","dt_promocao":%5,)"
-                            R"("medida":"%6","estoque":"%7"})")
-                 .arg(double(1 + i % 97), 0, 'f', 2)
-                 .arg(1.3 * (1 + i % 97), 0, 'f', 2)
-                 .arg(i % 10 == 0 ? 0.9 * (1 + i % 97) : 0, 0, 'f', 2)
-                 .arg(i % 10 == 0 ? 3 : 0)
-                 .arg(i % 10 == 0 ? QLatin1Char('"') + data(i + 3) + QLatin1Char('"')
-                                  : QStringLiteral("null"))
-                 .arg(QString::fromUtf8(medidas[i % 5]))
-                 .arg(i % 300);
+// The reply as the cloud account writes it (numbers as texts, nulls, accents), straight
+// into a file: a million products do not fit comfortably in a string.
+void Gerar_Resposta(const QString& arquivo, long produtos, long clientes) {
+    FILE* f = std::fopen(QFile::encodeName(arquivo).constData(), "wb");
+    if (!f) std::abort();
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
+    std::fputs(
+        R"({"datahora":"2025-03-10 08:15:00","instalador":"2025-03-01 00:00:00","produtos":[)", f);
+    char d1[20], d2[20];
+    for (long i = 1; i <= produtos; ++i) {
+        data(d1, i);
+        data(d2, i + 3);
+        const double custo = 1 + double(i % 9700) / 100;
+        std::fprintf(
+            f,
+            R"(%s{"id":"%ld","ativo":"%d","dt_cadastro":"%s","grupo_id":"%ld","grupo":"%s",)"
+            R"("produto":"%s %s %s","tamanho":"Padrao","marca":"%s","cbarra":"789%010ld",)"
+            R"("custo":"%.2f","lucro":"30","venda":"%.2f","desconto":"0","promocao":"%s",)"
+            R"("promocao_min":"%s","dt_promocao":%s%s%s,"medida":"%s","estoque":"%ld"})",
+            i > 1 ? "," : "", i, i % 100 == 0 ? 0 : 1, d1, i % 10 + 1, um(GRUPOS, i), um(TIPOS, i),
+            um(MARCAS, i / 3), um(TAMANHOS, i / 7), um(MARCAS, i / 3), i, custo, custo * 1.3,
+            i % 10 == 0 ? "10" : "0", i % 10 == 0 ? "3" : "0", i % 10 == 0 ? "\"" : "",
+            i % 10 == 0 ? d2 : "null", i % 10 == 0 ? "\"" : "", um(MEDIDAS, i), i % 300);
     }
-    s += QStringLiteral(R"(],"clientes":[)");
-    for (int i = 1; i <= CLIENTES; ++i) {
-        if (i > 1) s += u',';
-        s += QStringLiteral(R"({"id":"%1","cod":" C%1 ","ativo":"%2","tipo":"f","nome":"MARIA )"
-                            R"(JOSÉ DA SILVA %1","apelido":"","cpf_cnpj":"%3",)"
-                            R"("endereco":"RUA DAS FLORES","endereco_obs":"",)"
-                            R"("gps_latitude":"-23.5%4","gps_longitude":"-46.6%4",)")
-                 .arg(i)
-                 .arg(i % 50 == 0 ? 0 : 1)
-                 .arg(QStringLiteral("%1.%2.%3-%4")
-                          .arg(100 + i / 1000000)
-                          .arg(i / 1000 % 1000, 3, 10, QLatin1Char('0'))
-                          .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                          .arg(i % 97, 2, 10, QLatin1Char('0')))
-                 .arg(i % 1000);
-        s += QStringLiteral(R"("numero":"%1","bairro":"CENTRO","cidade":"SÃO PAULO ",)"
-                            R"("estado":"sp","fone":"(11) 9%2-0000 RAMAL 12","grupo":"ROTA %3",)"
-                            R"("grupo_id":"%3","cep":"01000-000","dt_ultatend":"%4",)"
-                            R"("ultatend":"%5","atend_tipo":"7","cred_limite":"500",)"
-                            R"("cred_restante":"%6","credito":"LIBERADO"})")
-                 .arg(i % 2000)
-                 .arg(i % 10000, 4, 10, QLatin1Char('0'))
-                 .arg(i % 20 + 1)
-                 .arg(data(i * 3))
-                 .arg(i % 9)
-                 .arg(500 - i % 500);
+    std::fputs(R"(],"clientes":[)", f);
+    for (long i = 1; i <= clientes; ++i) {
+        data(d1, i * 3);
+        std::fprintf(
+            f,
+            R"(%s{"id":"%ld","cod":" C%ld ","ativo":"%d","tipo":"f","nome":"%s %s %s",)"
+            R"("apelido":"","cpf_cnpj":"%03ld.%03ld.%03ld-%02ld","endereco":"Rua das Flores",)"
+            R"("endereco_obs":"","gps_latitude":"-23.5%03ld","gps_longitude":"-46.6%03ld",)"
+            R"("numero":"%ld","bairro":"Centro","cidade":"%s ","estado":"sp",)"
+            R"("fone":"(11) 9%04ld-0000","grupo":"ROTA %ld","grupo_id":"%ld","cep":"01000-000",)"
+            R"("dt_ultatend":"%s","ultatend":"%ld","atend_tipo":"7","cred_limite":"500",)"
+            R"("cred_restante":"%ld","credito":"Concedido"})",
+            i > 1 ? "," : "", i, i, i % 50 == 0 ? 0 : 1, um(NOMES, i), um(NOMES, i / 12),
+            um(SOBRENOMES, i / 5), 100 + i / 1000000, i / 1000 % 1000, i % 1000, i % 97, i % 1000,
+            i % 1000, i % 2000, um(CIDADES, i), i % 10000, i % 20 + 1, i % 20 + 1, d1, i % 9,
+            500 - i % 500);
     }
-    s += QStringLiteral(R"(],"funcionarios":[)");
+    std::fputs(R"(],"funcionarios":[)", f);
     for (int i = 1; i <= 12; ++i)
-        s += QStringLiteral(R"(%1{"id":"%2","nome":"vendedor %2","ativo":"1"})")
-                 .arg(i > 1 ? QStringLiteral(",") : QString())
-                 .arg(i);
-    s += QStringLiteral(R"(],"cidades":[)");
+        std::fprintf(f, R"(%s{"id":"%d","nome":"%s %s","ativo":"1"})", i > 1 ? "," : "", i,
+                     um(NOMES, i), um(SOBRENOMES, i));
+    std::fputs(R"(],"cidades":[)", f);
     for (int i = 1; i <= 40; ++i)
-        s += QStringLiteral(R"(%1{"id":"%2","uf":"SP ","cidade":"cidade %2"})")
-                 .arg(i > 1 ? QStringLiteral(",") : QString())
-                 .arg(i);
-    s += QStringLiteral(R"(],"rotas":[)");
+        std::fprintf(f, R"(%s{"id":"%d","uf":"SP ","cidade":"%s"})", i > 1 ? "," : "", i,
+                     um(CIDADES, i));
+    std::fputs(R"(],"rotas":[)", f);
     for (int i = 1; i <= 20; ++i)
-        s += QStringLiteral(R"(%1{"id":"%2","rota":" ROTA %2 "})")
-                 .arg(i > 1 ? QStringLiteral(",") : QString())
-                 .arg(i);
-    s += QStringLiteral(R"(],"pagamentos":[)");
+        std::fprintf(f, R"(%s{"id":"%d","rota":" ROTA %d "})", i > 1 ? "," : "", i, i);
+    std::fputs(R"(],"pagamentos":[)", f);
     for (int i = 1; i <= 8; ++i)
-        s += QStringLiteral(R"(%1{"id":"%2","plano":"PLANO %2","tipo":"PRAZO","carencia":"30",)"
-                            R"("alt_carencia":"1","parcelas":"%2","periodicidade":"Mensal",)"
-                            R"("acrecimo":"2.5"})")
-                 .arg(i > 1 ? QStringLiteral(",") : QString())
-                 .arg(i);
-    s += QStringLiteral(R"(],"cartoes":[)");
+        std::fprintf(f,
+                     R"(%s{"id":"%d","plano":"PLANO %d","tipo":"PRAZO","carencia":"30",)"
+                     R"("alt_carencia":"1","parcelas":"%d","periodicidade":"Mensal",)"
+                     R"("acrecimo":"2.5"})",
+                     i > 1 ? "," : "", i, i, i);
+    std::fputs(R"(],"cartoes":[)", f);
     for (int i = 1; i <= 6; ++i)
-        s +=
-            QStringLiteral(R"(%1{"id":"%2","operadora":"OPERADORA %2","gredito":"1","debito":"1"})")
-                .arg(i > 1 ? QStringLiteral(",") : QString())
-                .arg(i);
-    s += QStringLiteral(R"(],"mensagens":[)");
+        std::fprintf(f, R"(%s{"id":"%d","operadora":"OPERADORA %d","gredito":"1","debito":"1"})",
+                     i > 1 ? "," : "", i, i);
+    std::fputs(R"(],"mensagens":[)", f);
     for (int i = 1; i <= 5; ++i)
-        s += QStringLiteral(R"(%1{"id":"%2","tipo":"AVISO","dt_update":"2025-03-0%2 10:00:00",)"
-                            R"("msg":"Mensagem %2","user_id":"1","user_name":"Gerente",)"
-                            R"("detinatario_id":"0"})")
-                 .arg(i > 1 ? QStringLiteral(",") : QString())
-                 .arg(i);
-    s += QStringLiteral("]}");
-    return s;
+        std::fprintf(f,
+                     R"(%s{"id":"%d","tipo":"AVISO","dt_update":"2025-03-0%d 10:00:00",)"
+                     R"("msg":"Promoção da semana %d","user_id":"1","user_name":"Gerente",)"
+                     R"("detinatario_id":"0"})",
+                     i > 1 ? "," : "", i, i, i);
+    std::fputs("]}", f);
+    std::fclose(f);
 }
 
-TSincronia_Parametros parametros(const QString& pasta) {
-    TSincronia_Parametros p;
-    p.Banco = pasta + QStringLiteral("dbase.s3db");
-    p.ArquivoJSON = pasta + QStringLiteral("JSONText.txt");
-    p.ArquivoLog = pasta + QStringLiteral("LogError.txt");
-    p.Config.Dt_Sinc_Update = QDateTime(QDate(1982, 3, 15), QTime(0, 0));
-    p.Config.Dt_Exe_Update = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-    return p;
+// ---- a local HTTP server that answers every request with the reply ----
+
+pid_t Servir(const QString& arquivo, int& porta) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int um = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 8) != 0) std::abort();
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    porta = ntohs(a.sin_port);
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) {
+        close(s);
+        return pid;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+        const int c = accept(s, nullptr, nullptr);
+        if (c < 0) continue;
+        std::string pedido;
+        char buf[4096];
+        while (pedido.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t r = read(c, buf, sizeof buf);
+            if (r <= 0) break;
+            pedido.append(buf, size_t(r));
+        }
+        const int fd = open(caminho.constData(), O_RDONLY);
+        struct stat st {};
+        fstat(fd, &st);
+        char cab[256];
+        const int k = std::snprintf(cab, sizeof cab,
+                                    "HTTP/1.1 200 OK\r\nContent-Type: application/json; "
+                                    "charset=utf-8\r\nContent-Length: %lld\r\nConnection: "
+                                    "close\r\n\r\n",
+                                    static_cast<long long>(st.st_size));
+        if (write(c, cab, size_t(k)) == k) {
+            off_t pos = 0;
+            while (pos < st.st_size)
+                if (sendfile(c, fd, &pos, size_t(st.st_size - pos)) <= 0) break;
+        }
+        close(fd);
+        shutdown(c, SHUT_WR);
+        while (read(c, buf, sizeof buf) > 0) {
+        }
+        close(c);
+    }
 }
 
-bool banco_novo(const QString& pasta) {
-    return QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/dbase.s3db"),
-                       pasta + QStringLiteral("dbase.s3db")) &&
-           QFile::setPermissions(pasta + QStringLiteral("dbase.s3db"),
-                                 QFile::ReadOwner | QFile::WriteOwner);
-}
+// ---- runs in child processes ----
 
 struct Figura {
     double ms = 0;
-    double extra = 0; // second figure of the run, when it has one
+    double extra = 0;
     long pico_kb = 0;
     bool ok = false;
 };
 
-// Runs `corpo` in a child process; it writes its figures through a pipe.
 template <class F> Figura filho(F corpo) {
     int tubo[2];
     if (pipe(tubo) != 0) std::abort();
@@ -207,126 +278,339 @@ template <class F> Figura filho(F corpo) {
     return f;
 }
 
-// A fresh company database, then the reply applied to it; the time is that of the run.
-Figura aplicar(const QString& resposta) {
+const QString MODELO = QStringLiteral(ONDAVIA_PROGRAM_DIR "/dbase.s3db");
+
+TSincronia_Parametros parametros(const QString& pasta, int porta) {
+    TSincronia_Parametros p;
+    p.WebAPI_URL = QStringLiteral("http://127.0.0.1:%1/app").arg(porta);
+    p.Banco = pasta + QStringLiteral("dbase.s3db");
+    p.ArquivoJSON = pasta + QStringLiteral("JSONText.txt");
+    p.ArquivoLog = pasta + QStringLiteral("LogError.txt");
+    p.Config.Usuario_Email = QStringLiteral("demo@balcona.com.br");
+    p.Config.Usuario_Password = QStringLiteral("demo123");
+    p.Config.Dt_Sinc_Update = QDateTime(QDate(1982, 3, 15), QTime(0, 0));
+    p.Config.Dt_Exe_Update = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    return p;
+}
+
+// A company whose database holds a few sales, as at a shop.
+void Empresa(const QString& pasta) {
+    QFile::copy(MODELO, pasta + QStringLiteral("dbase.s3db"));
+    QFile::setPermissions(pasta + QStringLiteral("dbase.s3db"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    db::Connection c;
+    c.open(pasta + QStringLiteral("dbase.s3db"), db::Journal::Wal, db::Sync::Full);
+    for (int i = 1; i <= 20; ++i)
+        VendaDB::Inserir(c, i, QStringLiteral("V%1").arg(i), QDate::currentDate());
+}
+
+// The full synchronisation as the window runs it, from the request to the new database
+// in place.
+Figura Completa(int porta) {
     QTemporaryDir dir;
     const QString pasta = dir.path() + QLatin1Char('/');
-    if (!banco_novo(pasta)) return {};
-    const TSincronia_Parametros p = parametros(pasta);
-    db::Connection conexao;
-    conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
-    Tela_Muda tela;
+    Empresa(pasta);
+    TDModule dm(pasta);
+    TSettings cfg;
+    dm.Conectar_Banco_Dados(pasta + QStringLiteral("dbase.s3db"));
     QElapsedTimer t;
     t.start();
-    const TSincronia_Resultado r = Sincronia_Executar(p, conexao, tela, &resposta);
+    TSincronia_Parametros p = parametros(pasta, porta);
+    const QString novo = Sincronia_Banco_Novo(pasta);
+    Sincronia_Preparar_Novo(MODELO, novo);
+    const qint32 ultima = Sincronia_Ultima_Venda(dm.FDConnection1);
+    p.Banco = novo;
+    p.Completa = true;
+    Tela_Muda tela;
     Figura f;
+    {
+        db::Connection c;
+        f.ok = Sincronia_Executar(p, c, tela).Ok;
+    }
+    if (!f.ok) return f;
+    Sincronia_Guardar_NaoEnviadas(dm.FDConnection1, pasta, ultima, QDateTime::currentDateTime());
+    Sincronia_Levar_Vendas(dm.FDConnection1, novo, ultima);
+    f.ok = dm.Trocar_Banco_Empresa(cfg, novo);
     f.ms = t.nsecsElapsed() / 1e6;
-    f.ok = r.Ok;
     return f;
 }
 
-// The catalogue is applied once; while it is applied again on a worker thread, the sale
-// screen's connection (synchronous=FULL) scans a barcode and stores the item every 5 ms.
-Figura leituras(const QString& resposta, std::vector<double>& esperas) {
+// ---- the floor: the reply parsed whole and inserted in one transaction ----
+
+struct Insercao {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::string> chaves;
+};
+
+void bindValor(sqlite3_stmt* s, int i, simdjson::dom::element v) {
+    switch (v.type()) {
+    case simdjson::dom::element_type::STRING: {
+        const std::string_view t(v);
+        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_STATIC);
+        break;
+    }
+    case simdjson::dom::element_type::INT64:
+        sqlite3_bind_int64(s, i, int64_t(v));
+        break;
+    case simdjson::dom::element_type::DOUBLE:
+        sqlite3_bind_double(s, i, double(v));
+        break;
+    default:
+        sqlite3_bind_null(s, i);
+    }
+}
+
+Figura Piso(const QString& arquivo) {
+    QTemporaryDir dir;
+    const QString banco = dir.path() + QStringLiteral("/dbase.s3db");
+    QFile::copy(MODELO, banco);
+    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    simdjson::padded_string json;
+    if (simdjson::padded_string::load(QFile::encodeName(arquivo).toStdString()).get(json))
+        return {};
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(banco).constData(), &db);
+    // The same settings as the real run's new database.
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536",
+                 nullptr, nullptr, nullptr);
+    const struct {
+        const char* secao;
+        const char* sql;
+    } secoes[] = {
+        {"produtos", "INSERT OR REPLACE INTO produtos (id, ativo, dt_cadastro, grupo_id, grupo, "
+                     "produto, tamanho, marca, cbarra, custo, lucro, venda, desconto, promocao, "
+                     "promocao_min, dt_promocao, medida, estoque) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,"
+                     "?,?,?,?,?,?)"},
+        {"clientes", "INSERT OR REPLACE INTO clientes (id, cod, ativo, tipo, nome, apelido, "
+                     "cpf_cnpj, endereco, endereco_obs, gps_latitude, gps_longitude, numero, "
+                     "bairro, cidade, estado, fone, celular, grupo, grupo_id, cep, dt_ultatend, "
+                     "ultatend, atend_tipo, cred_limite, cred_restante, credito) VALUES (?,?,?,?,"
+                     "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"},
+        {"funcionarios", "INSERT OR REPLACE INTO funcionarios (id, nome, ativo) VALUES (?,?,?)"},
+        {"cidades", "INSERT OR REPLACE INTO cidades (id, uf, cidade) VALUES (?,?,?)"},
+        {"rotas", "INSERT OR REPLACE INTO rotas (id, rota) VALUES (?,?)"},
+        {"pagamentos", "INSERT OR REPLACE INTO pagamentos (id, plano, tipo, carencia, "
+                       "alt_carencia, parcelas, periodicidade, acrecimo) VALUES (?,?,?,?,?,?,?,?)"},
+        {"cartoes", "INSERT OR REPLACE INTO cartoes (id, operadora, credito, debito) VALUES "
+                    "(?,?,?,?)"},
+        {"mensagens", "INSERT OR REPLACE INTO mensagens (id, tipo, dt_update, msg, user_id, "
+                      "user_name, destinatario_id) VALUES (?,?,?,?,?,?,?)"},
+    };
+    const char* const chaves[][26] = {
+        {"id", "ativo", "dt_cadastro", "grupo_id", "grupo", "produto", "tamanho", "marca", "cbarra",
+         "custo", "lucro", "venda", "desconto", "promocao", "promocao_min", "dt_promocao", "medida",
+         "estoque"},
+        {"id",
+         "cod",
+         "ativo",
+         "tipo",
+         "nome",
+         "apelido",
+         "cpf_cnpj",
+         "endereco",
+         "endereco_obs",
+         "gps_latitude",
+         "gps_longitude",
+         "numero",
+         "bairro",
+         "cidade",
+         "estado",
+         "fone",
+         "fone",
+         "grupo",
+         "grupo_id",
+         "cep",
+         "dt_ultatend",
+         "ultatend",
+         "atend_tipo",
+         "cred_limite",
+         "cred_restante",
+         "credito"},
+        {"id", "nome", "ativo"},
+        {"id", "uf", "cidade"},
+        {"id", "rota"},
+        {"id", "plano", "tipo", "carencia", "alt_carencia", "parcelas", "periodicidade",
+         "acrecimo"},
+        {"id", "operadora", "gredito", "debito"},
+        {"id", "tipo", "dt_update", "msg", "user_id", "user_name", "detinatario_id"},
+    };
+    QElapsedTimer t;
+    t.start();
+    simdjson::dom::parser parser;
+    simdjson::dom::element raiz;
+    if (const auto erro = parser.parse(json).get(raiz)) {
+        std::fprintf(stderr, "piso: %s\n", simdjson::error_message(erro));
+        return {};
+    }
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (size_t s = 0; s < std::size(secoes); ++s) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, secoes[s].sql, -1, &st, nullptr);
+        const int n = sqlite3_bind_parameter_count(st);
+        simdjson::dom::array lista;
+        if (raiz[secoes[s].secao].get_array().get(lista)) return {};
+        for (simdjson::dom::element e : lista) {
+            simdjson::dom::object o;
+            if (e.get_object().get(o)) return {};
+            for (int i = 0; i < n; ++i) {
+                simdjson::dom::element v;
+                if (o[chaves[s][i]].get(v))
+                    sqlite3_bind_null(st, i + 1);
+                else
+                    bindValor(st, i + 1, v);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                std::fprintf(stderr, "piso: %s\n", sqlite3_errmsg(db));
+                return {};
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    Figura f;
+    f.ms = t.nsecsElapsed() / 1e6;
+    f.ok = true;
+    sqlite3_close(db);
+    return f;
+}
+
+// ---- barcode scans on the sale screen's connection ----
+
+// Scans every 5 ms on the company database's own connection (synchronous=FULL), alone
+// or while a simple synchronisation of the whole catalogue writes into that database.
+Figura Leituras(int porta, long produtos, bool comSincronia, std::vector<double>& esperas) {
     QTemporaryDir dir;
     const QString pasta = dir.path() + QLatin1Char('/');
-    if (!banco_novo(pasta)) return {};
-    const TSincronia_Parametros p = parametros(pasta);
+    Empresa(pasta);
+    TSincronia_Parametros p = parametros(pasta, porta);
     Tela_Muda tela;
     {
         db::Connection c;
-        c.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
-        if (!Sincronia_Executar(p, c, tela, &resposta).Ok) return {};
+        if (!Sincronia_Executar(p, c, tela).Ok) return {};
     }
     db::Connection ui;
     ui.open(p.Banco, db::Journal::Wal, db::Sync::Full);
-    VendaDB::Inserir(ui, 1, QStringLiteral("V1"), QDate::currentDate());
-
+    VendaDB::Inserir(ui, 100, QStringLiteral("V100"), QDate::currentDate());
     std::atomic<bool> fim{false};
     Figura f;
-    std::thread worker([&] {
-        db::Connection c;
-        c.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
-        Tela_Muda tela_worker;
+    f.ok = true;
+    std::thread worker;
+    if (comSincronia)
+        worker = std::thread([&] {
+            db::Connection c;
+            Tela_Muda tela_worker;
+            QElapsedTimer t;
+            t.start();
+            f.ok = Sincronia_Executar(p, c, tela_worker).Ok;
+            f.extra = t.nsecsElapsed() / 1e6;
+            fim = true;
+        });
+    for (int i = 1; comSincronia ? !fim.load() : i <= 400; ++i) {
         QElapsedTimer t;
         t.start();
-        f.ok = Sincronia_Executar(p, c, tela_worker, &resposta).Ok;
-        f.extra = t.nsecsElapsed() / 1e6;
-        fim = true;
-    });
-    for (int i = 1; !fim; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QList<TProduto> achados = Produto_Pesquisar(ui, cbarra(1 + (i * 7919) % PRODUTOS), 7);
+        const QString codigo =
+            QStringLiteral("789%1").arg(1 + (i * 7919L) % produtos, 10, 10, QLatin1Char('0'));
+        const QList<TProduto> achados = Produto_Pesquisar(ui, codigo, 7);
         if (!achados.isEmpty()) {
             TProdutoEntrada e;
             Produto_Carregar(e, achados.first());
-            Produto_Insert(ui, 1, QStringLiteral("V1"), e, QStringLiteral("0.00,"),
+            Produto_Insert(ui, 100, QStringLiteral("V100"), e, QStringLiteral("0.00,"),
                            QDateTime::currentDateTime());
         }
         esperas.push_back(t.nsecsElapsed() / 1e6);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    worker.join();
+    if (worker.joinable()) worker.join();
+    return f;
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The scans' times of one child, back through a file.
+Figura LeiturasFilho(int porta, long produtos, bool comSincronia, std::vector<double>& esperas) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.path() + QStringLiteral("/esperas");
+    const Figura f = filho([&] {
+        std::vector<double> e;
+        const Figura r = Leituras(porta, produtos, comSincronia, e);
+        QFile out(arquivo);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(reinterpret_cast<const char*>(e.data()), qint64(e.size() * sizeof(double)));
+        return r;
+    });
+    QFile in(arquivo);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray b = in.readAll();
+        esperas.resize(size_t(b.size()) / sizeof(double));
+        std::memcpy(esperas.data(), b.constData(), esperas.size() * sizeof(double));
+    }
     return f;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int vezes = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    long produtos = 100000, clientes = 50000;
+    int vezes = 3;
+    QString gerar;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--produtos")
+            produtos = std::max(1L, atol(argv[i + 1]));
+        else if (a == "--clientes")
+            clientes = std::max(1L, atol(argv[i + 1]));
+        else if (a == "--vezes")
+            vezes = std::max(1, atoi(argv[i + 1]));
+        else if (a == "--gerar")
+            gerar = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!gerar.isEmpty()) {
+        Gerar_Resposta(gerar, produtos, clientes);
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString arquivo = dir.path() + QStringLiteral("/resposta.json");
+    Gerar_Resposta(arquivo, produtos, clientes);
+    std::printf("produtos: %ld\nclientes: %ld\nresposta: %.1f MB\n", produtos, clientes,
+                QFileInfo(arquivo).size() / 1e6);
+    int porta = 0;
+    const pid_t servidor = Servir(arquivo, porta);
 
-    QElapsedTimer preparo;
-    preparo.start();
-    const QString resposta = Resposta_Grande();
-    malloc_trim(0);
-    std::printf("reply: %d products, %d customers, %.1f MB of text, built in %.0f ms\n", PRODUTOS,
-                CLIENTES, resposta.size() / 1e6, preparo.nsecsElapsed() / 1e6);
-
-    std::vector<double> ms;
+    std::vector<double> sincronia, piso;
     long pico = 0;
     for (int i = 0; i < vezes; ++i) {
-        const Figura f = filho([&] { return aplicar(resposta); });
-        if (!f.ok) {
-            std::printf("run %d failed\n", i + 1);
+        const Figura f = filho([&] { return Completa(porta); });
+        const Figura fp = filho([&] { return Piso(arquivo); });
+        if (!f.ok || !fp.ok) {
+            std::printf("falhou: execução %d (sincronia %d, piso %d)\n", i + 1, f.ok, fp.ok);
+            kill(servidor, SIGTERM);
             return 1;
         }
-        std::printf("run %d: %8.1f ms   peak %6.1f MB\n", i + 1, f.ms, f.pico_kb / 1024.0);
-        ms.push_back(f.ms);
+        sincronia.push_back(f.ms);
+        piso.push_back(fp.ms);
         pico = std::max(pico, f.pico_kb);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("synchronisation, fresh database: median %.1f ms, max of the runs' peak memory "
-                "%.1f MB (%d runs)\n",
-                ms[ms.size() / 2], pico / 1024.0, vezes);
+    std::printf("sincronia: %.0f ms\npico: %.0f MB\n", mediana(sincronia), pico / 1024.0);
 
-    // The scans' times go back through a file: the figures of one child.
-    QTemporaryDir dir;
-    const QString arquivo = dir.path() + QStringLiteral("/esperas");
-    const Figura f = filho([&] {
-        std::vector<double> esperas;
-        Figura r = leituras(resposta, esperas);
-        QFile out(arquivo);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(reinterpret_cast<const char*>(esperas.data()),
-                      qint64(esperas.size() * sizeof(double)));
-        return r;
-    });
-    QFile in(arquivo);
-    std::vector<double> esperas;
-    if (in.open(QIODevice::ReadOnly)) {
-        const QByteArray b = in.readAll();
-        esperas.resize(size_t(b.size()) / sizeof(double));
-        std::memcpy(esperas.data(), b.constData(), esperas.size() * sizeof(double));
-    }
-    if (!f.ok || esperas.empty()) {
-        std::printf("scan run failed\n");
+    std::vector<double> durante, sozinho;
+    const Figura fs = LeiturasFilho(porta, produtos, true, durante);
+    const Figura fl = LeiturasFilho(porta, produtos, false, sozinho);
+    kill(servidor, SIGTERM);
+    waitpid(servidor, nullptr, 0);
+    if (!fs.ok || !fl.ok || durante.empty() || sozinho.empty()) {
+        std::printf("falhou: leituras\n");
         return 1;
     }
-    std::sort(esperas.begin(), esperas.end());
-    std::printf("again over the same catalogue, on a worker thread: %.1f ms; meanwhile %zu scans "
-                "on the sale screen's connection: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                f.extra, esperas.size(), esperas[esperas.size() / 2],
-                esperas[esperas.size() * 99 / 100], esperas.back());
+    std::sort(durante.begin(), durante.end());
+    std::printf("sincronia_simples: %.0f ms\n", fs.extra);
+    std::printf("scan_durante_sincronia: %.2f ms\n", mediana(durante));
+    std::printf("scan_durante_sincronia_p99: %.2f ms\n", durante[durante.size() * 99 / 100]);
+    std::printf("piso_sincronia: %.0f ms\n", mediana(piso));
+    std::printf("piso_scan: %.2f ms\n", mediana(sozinho));
+    std::printf("razao_sincronia: %.2f\n", mediana(sincronia) / mediana(piso));
     return 0;
 }

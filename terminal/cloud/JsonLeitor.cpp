@@ -127,13 +127,18 @@ struct JsonValor::Ref {
     QByteArray json; // UTF-8 with the parser's padding after it
     element raiz;
     QString texto;
+    qsizetype tamanho = 0;   // of the text in `json`, without the padding
+    bool textoPronto = true; // false: `texto` is decoded from `json` when a failure needs it
 
     // Walking an array by index is linear in the parser; long arrays get an index of
     // their elements on first use, so the catalogue's loops stay linear.
     mutable std::mutex mutex;
     mutable std::unordered_map<ChaveElemento, std::vector<element>, HashElemento> indices;
 
-    [[noreturn]] void falhar(const QString& mensagem) const { throw WebAPIError(mensagem, texto); }
+    [[noreturn]] void falhar(const QString& mensagem) const {
+        if (!textoPronto) throw WebAPIError(mensagem, QString::fromUtf8(json.constData(), tamanho));
+        throw WebAPIError(mensagem, texto);
+    }
 };
 
 struct JsonDocumento::Impl {
@@ -142,19 +147,21 @@ struct JsonDocumento::Impl {
 
 namespace {
 
-template <class Ref> std::shared_ptr<Ref> analisar(QByteArray utf8, const QString& texto) {
+template <class Ref>
+std::shared_ptr<Ref> analisar(QByteArray utf8, const QString& texto, bool textoPronto = true) {
     auto ref = std::make_shared<Ref>();
     ref->texto = texto;
+    ref->textoPronto = textoPronto;
     const size_t tamanho = size_t(utf8.size());
     if (aparado(std::string_view(utf8.constData(), tamanho)).empty())
         throw WebAPIError(QStringLiteral("Resposta inválida: texto vazio"), texto);
     // Padding our own copy spares the parser another one of a catalogue's tens of MB.
     utf8.append(qsizetype(simdjson::SIMDJSON_PADDING), '\0');
     ref->json = std::move(utf8);
+    ref->tamanho = qsizetype(tamanho);
     if (const auto erro = ref->parser.parse(ref->json.constData(), tamanho, false).get(ref->raiz))
-        throw WebAPIError(QStringLiteral("Resposta inválida: ") +
-                              QString::fromUtf8(simdjson::error_message(erro)),
-                          texto);
+        ref->falhar(QStringLiteral("Resposta inválida: ") +
+                    QString::fromUtf8(simdjson::error_message(erro)));
     return ref;
 }
 
@@ -164,9 +171,22 @@ JsonDocumento::JsonDocumento(const QString& texto) : m(std::make_unique<Impl>())
     m->ref = analisar<JsonValor::Ref>(texto.toUtf8(), m_texto);
 }
 
-JsonDocumento::JsonDocumento(const QByteArray& utf8)
-    : m(std::make_unique<Impl>()), m_texto(QString::fromUtf8(utf8)) {
-    m->ref = analisar<JsonValor::Ref>(utf8, m_texto);
+// The text is decoded only when a failure or texto() asks for it: the catalogue parses
+// hundreds of megabytes this way, a run of elements at a time.
+JsonDocumento::JsonDocumento(const QByteArray& utf8) : m(std::make_unique<Impl>()) {
+    if (aparado(std::string_view(utf8.constData(), size_t(utf8.size()))).empty())
+        throw WebAPIError(QStringLiteral("Resposta inválida: texto vazio"),
+                          QString::fromUtf8(utf8));
+    m->ref = analisar<JsonValor::Ref>(utf8, QString(), false);
+    m_textoPronto = false;
+}
+
+const QString& JsonDocumento::texto() const {
+    if (!m_textoPronto) {
+        m_texto = QString::fromUtf8(m->ref->json.constData(), m->ref->tamanho);
+        m_textoPronto = true;
+    }
+    return m_texto;
 }
 
 JsonDocumento::~JsonDocumento() = default;
@@ -413,6 +433,13 @@ qint32 JsonValor::inteiro(const QString& chave, qint32 padrao) const {
     const Leitura l = lerInteiro(v, i);
     if (l != Leitura::Ok) m->falhar(mensagem(l, chave));
     return i;
+}
+
+bool JsonValor::textoUtf8(const QString& chave, std::string_view& saida) const {
+    element v;
+    if (!m || !buscar(carregar(m_el), chave, v) || !v.is_string()) return false;
+    saida = std::string_view(v);
+    return true;
 }
 
 QString JsonValor::comoTexto() const {

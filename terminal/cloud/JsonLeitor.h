@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 
 // Reads the JSON replies of the cloud account with the value rules of the envelope:
 // keys by exact name; a number may come as a JSON number or as a text holding one
@@ -18,18 +19,19 @@ class JsonDocumento {
 public:
     // Parses the text; throws WebAPIError when it is empty or not JSON.
     explicit JsonDocumento(const QString& texto);
-    explicit JsonDocumento(const QByteArray& utf8);
+    explicit JsonDocumento(const QByteArray& utf8); // UTF-8
     ~JsonDocumento();
     JsonDocumento(const JsonDocumento&) = delete;
     JsonDocumento& operator=(const JsonDocumento&) = delete;
 
     JsonValor raiz() const;
-    const QString& texto() const { return m_texto; }
+    const QString& texto() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m;
-    QString m_texto;
+    mutable QString m_texto;
+    mutable bool m_textoPronto = true;
 };
 
 class JsonValor {
@@ -53,6 +55,11 @@ public:
 
     // This value as text (a string as it stands; a number or other value as its JSON).
     QString comoTexto() const;
+
+    // The string under the key as the document's own UTF-8 bytes, valid while the
+    // document lives: false when the key is missing or its value is not a string. Spares
+    // the catalogue a text of its own for each of its millions of values.
+    bool textoUtf8(const QString& chave, std::string_view& saida) const;
 
 private:
     friend class JsonDocumento;

@@ -26,8 +26,12 @@ inline constexpr int Sincronia_Lote = 1000;
 // Writes the eight sections of the reply into `conexao`, in order, with their screen
 // steps. Throws at the first failure; the rows read before it are written first, so the
 // sections already done are complete and the current one holds its rows up to there.
+// A section that empties its table first (sellers, routes, plans, card operators,
+// messages) writes its delete and its rows in one transaction, so a failure or a crash
+// inside it leaves the table as it was. `novo`: `conexao` is a database being built
+// beside the company's, which no one else uses and which a failure throws away.
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo);
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo = false);
 
 // A plan's "periodicidade" in days: "mensal" 30, "Quinzenal" 15, "Semanal" 7, without
 // regard to case; anything else is taken as monthly.

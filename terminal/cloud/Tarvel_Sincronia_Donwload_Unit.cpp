@@ -21,15 +21,23 @@
 #include <memory>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::atomic<bool> s_ativa{false};
+std::atomic<int> s_arquivos{0}; // price-check file threads running
 
 // Step 5: the reply, re-indented, replaces the dump file. Its folder is not created: a
 // terminal without it fails here, before any table is touched. The writing itself goes on
 // beside the sections (a second core does it while the first writes the tables); get()
 // waits for it and reports its failure.
 std::future<void> Gravar_JSON(const TSincronia_Resposta& resposta, const QString& arquivo) {
+    // A reply that is not JSON leaves an empty file.
     // Removed, not truncated: a truncated file's blocks are written back all at once
     // when it closes, which stalls the sale screen's commits for tens of milliseconds.
     QFile::remove(arquivo);
@@ -38,6 +46,10 @@ std::future<void> Gravar_JSON(const TSincronia_Resposta& resposta, const QString
         throw FileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                             .arg(QDir::toNativeSeparators(arquivo), f->errorString()));
     return std::async(std::launch::async, [f, &resposta, arquivo] {
+#ifdef Q_OS_LINUX
+        // Only a diagnostic: it takes the processor when the sections leave it.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
         resposta.Despejar(*f);
         f->close();
         if (f->error() != QFileDevice::NoError)
@@ -65,11 +77,14 @@ public:
         passar([&] { m_tela.Update_Title(titulo, mensagem); });
         m_depoisTitulo = true;
     }
+    // A title per element is a million trips to the screen on a large catalogue, more
+    // than the writing itself, and no one reads them: the first of a section goes, then
+    // one every 50 ms.
+    bool Quer_Progresso() override {
+        return m_depoisTitulo || !m_ultimo.isValid() || m_ultimo.elapsed() >= 50;
+    }
     void Update_Progress(const QString& titulo) override {
-        // A title per element is 150,000 trips to the screen on a full catalogue, more
-        // than the writing itself, and no one reads them: the first of a section goes,
-        // then one every 50 ms.
-        if (!m_depoisTitulo && m_ultimo.isValid() && m_ultimo.elapsed() < 50) return;
+        if (!Quer_Progresso()) return;
         m_depoisTitulo = false;
         m_ultimo.start();
         passar([&] { m_tela.Update_Progress(titulo); });
@@ -101,19 +116,31 @@ private:
 
 } // namespace
 
+namespace {
+
+QString Sincronia_Arquivo_Resposta(const TSincronia_Parametros& p) {
+    if (!p.ArquivoResposta.isEmpty()) return p.ArquivoResposta;
+    return QFileInfo(p.Banco).absolutePath() + QStringLiteral("/Sincronia_Resposta.tmp");
+}
+
+} // namespace
+
 TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Connection& conexao,
                                         ISincronia_Tela& tela, const QString* resposta) {
     TSincronia_Resultado r;
     r.Exe_Update = p.Config.Dt_Exe_Update;
     const QString dt_update =
         p.Config.Dt_Sinc_Update.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString arquivo = Sincronia_Arquivo_Resposta(p);
     TSincronia_Passo passo;
-    QString texto;
+    QString texto; // the reply, or its head, for the diagnostic text
+    bool recebida = false;
 
     auto falhar = [&](const QString& mensagem, const QString& recebido) {
         r.Ok = false;
         r.Erro = mensagem;
         if (texto.isEmpty()) texto = recebido;
+        if (texto.isEmpty() && recebida) texto = Sincronia_Inicio_Resposta(arquivo);
         r.Resposta = texto;
     };
 
@@ -121,8 +148,19 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
         tela.Iniciar_Sincronia();
         r.Ok = true;
 
+        QFile::remove(arquivo);
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw FileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        std::unique_ptr<TSincronia_Resposta> leitura;
         if (resposta) {
             texto = *resposta;
+            const QByteArray utf8 = resposta->toUtf8();
+            if (f.write(utf8) != utf8.size() || !f.flush())
+                throw FileError(QStringLiteral("Falha ao gravar o arquivo \"%1\": %2")
+                                    .arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+            f.close();
         } else {
             TChamada chamada;
             chamada.comando = QStringLiteral("sincronia");
@@ -130,16 +168,40 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
                               {QStringLiteral("usuario_senha"), p.Config.Usuario_Password},
                               {QStringLiteral("comando"), QStringLiteral("sincronia")},
                               {QStringLiteral("dt_update"), dt_update}};
-            texto = WebAPI_Enviar(p.Config, p.WebAPI_URL, chamada).texto;
+            chamada.arquivo = &f;
+            // The reply is scanned as it arrives, on a thread of its own.
+            std::atomic<bool> crescendo{true};
+            auto varredura = std::async(std::launch::async, [&] {
+                return std::make_unique<TSincronia_Resposta>(arquivo, &crescendo);
+            });
+            TResposta recebido;
+            try {
+                recebido = WebAPI_Enviar(p.Config, p.WebAPI_URL, chamada);
+                f.close();
+            } catch (...) {
+                f.close();
+                crescendo = false;
+                try {
+                    varredura.get();
+                } catch (...) {
+                }
+                throw;
+            }
+            crescendo = false;
+            leitura = varredura.get();
+            // Scanned again when the text had to be decoded, or when what the scan saw was
+            // not what was left in the end (a redirect's page before the reply).
+            if (Sincronia_Decodificar(arquivo, recebido.contentType) || !leitura->valida())
+                leitura.reset();
         }
-        r.Resposta = texto;
+        recebida = true;
         tela.Update_Title(QStringLiteral("Iniciando..."), QStringLiteral("Preparando o sistema"));
 
-        const TSincronia_Resposta leitura(texto);
-        std::future<void> despejo = Gravar_JSON(leitura, p.ArquivoJSON);
+        if (!leitura) leitura = std::make_unique<TSincronia_Resposta>(arquivo);
+        std::future<void> despejo = Gravar_JSON(*leitura, p.ArquivoJSON);
         tela.Update_Title(QStringLiteral("Iniciando..."), QStringLiteral("Obtendo horário..."));
 
-        const JsonValor raiz = leitura.raiz();
+        const JsonValor raiz = leitura->raiz();
         const QString datahora = raiz.texto(QStringLiteral("datahora"));
         const QString instalador = raiz.texto(QStringLiteral("instalador"));
         if (!instalador.isEmpty()) r.Exe_Update = DateMySQLToDateTime(instalador);
@@ -148,7 +210,16 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
                           datahora.isEmpty() ? QString() : QStringLiteral("Data: ") + datahora);
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
-        Sincronia_Secoes(leitura, conexao, tela, passo);
+        try {
+            Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa);
+        } catch (...) {
+            // The dump goes on reading the reply's file: it ends before the file goes.
+            try {
+                despejo.get();
+            } catch (...) {
+            }
+            throw;
+        }
         try {
             // The rows written go into the name searches' indexes at once, here on the
             // worker; the searches are exact without it, only slower.
@@ -156,6 +227,11 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
         } catch (const Error&) {
         }
         despejo.get();
+        if (p.Completa) {
+            // The new database is handed over whole, as one file without a log.
+            conexao.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            conexao.close();
+        }
     } catch (const WebAPIError& e) {
         falhar(e.message(), e.resposta());
     } catch (const Error& e) {
@@ -165,9 +241,17 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
     } catch (...) {
         falhar(QStringLiteral("Erro inesperado"), QString());
     }
+    QFile::remove(arquivo);
+    if (!r.Ok && p.Completa && conexao.isOpen()) {
+        try {
+            conexao.close();
+        } catch (...) {
+        }
+    }
 
     r.Linha = passo.Linha;
     r.Ultimo_SQL = passo.Ultimo_SQL;
+    if (r.Ok) r.Resposta = texto;
     if (!r.Ok) {
         try {
             tela.Diagnostico(QStringLiteral("Line = ") + QString::number(r.Linha) +
@@ -224,11 +308,21 @@ void Terminal_GerarArquivo(const TSettings& cfg, const QString& banco) {
     const QString arquivo = Platform::mapFixedPath(cfg.conf_terminal_file.isEmpty()
                                                        ? QStringLiteral("C:\\Tarvel\\Arquivo.txt")
                                                        : cfg.conf_terminal_file);
+    ++s_arquivos;
     std::thread([arquivo, banco] {
         try {
             Terminal_Arquivo_Gravar(arquivo, banco);
         } catch (...) {
             // The file is a convenience for another device: nothing to tell the operator.
         }
+        --s_arquivos;
     }).detach();
+}
+
+bool Terminal_Arquivo_Aguardar(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (s_arquivos > 0 && t.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return s_arquivos == 0;
 }

@@ -5,7 +5,9 @@
 #include "foundation/Settings.h"
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -42,10 +44,19 @@ struct Recepcao {
     QByteArray corpo;
     QByteArray statusLinha; // of the last reply: a followed redirect starts a new one
     bool excedeu = false;
+    QFileDevice* arquivo = nullptr; // the body goes here instead of into `corpo`
+    bool falhaGravacao = false;
 };
 
 size_t receberCorpo(char* dados, size_t, size_t n, void* userdata) {
     auto* r = static_cast<Recepcao*>(userdata);
+    if (r->arquivo) {
+        if (r->arquivo->write(dados, qint64(n)) != qint64(n)) {
+            r->falhaGravacao = true;
+            return 0; // curl ends the transfer with a write error
+        }
+        return n;
+    }
     if (qint64(r->corpo.size()) + qint64(n) > WebAPI_Limite_Resposta) {
         r->excedeu = true;
         return 0; // curl ends the transfer with a write error
@@ -61,6 +72,10 @@ size_t receberCabecalho(char* dados, size_t, size_t n, void* userdata) {
         r->statusLinha = linha.trimmed();
         // A redirect's or a "100 Continue" body is not the reply's.
         r->corpo.clear();
+        if (r->arquivo && r->arquivo->size() > 0) {
+            r->arquivo->seek(0);
+            r->arquivo->resize(0);
+        }
     }
     return n;
 }
@@ -258,6 +273,7 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
 
     char erro[CURL_ERROR_SIZE] = {};
     Recepcao recepcao;
+    recepcao.arquivo = chamada.arquivo;
     const int timeout = WebAPI_Timeout();
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -290,7 +306,8 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(timeout));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeout) * 20);
     }
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebAPI_Limite_Resposta));
+    if (!chamada.arquivo)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebAPI_Limite_Resposta));
     if (!semTLS)
         curl_easy_setopt(c, CURLOPT_SSLVERSION,
                          versaoMinima(faixa.minima) | versaoMaxima(faixa.maxima));
@@ -325,6 +342,22 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         throw WebAPIError(QStringLiteral("REST request failed: a resposta passa de %1 MB")
                               .arg(WebAPI_Limite_Resposta >> 20),
                           decodificar(recepcao.corpo, resposta.contentType, chamada.comando));
+    }
+    if (recepcao.falhaGravacao) {
+        const QFileDevice& f = *chamada.arquivo;
+        throw FileError(QStringLiteral("Falha ao gravar a resposta no arquivo \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
+    }
+    if (chamada.arquivo) {
+        if (!chamada.arquivo->flush())
+            throw FileError(QStringLiteral("Falha ao gravar a resposta no arquivo \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(chamada.arquivo->fileName()),
+                                     chamada.arquivo->errorString()));
+        // Only the head of a reply kept in a file goes into a failure's diagnostic text.
+        if (rc != CURLE_OK || resposta.status >= 500) {
+            QFile cabeca(chamada.arquivo->fileName());
+            if (cabeca.open(QIODevice::ReadOnly)) recepcao.corpo = cabeca.read(64 * 1024);
+        }
     }
     resposta.texto = decodificar(recepcao.corpo, resposta.contentType, chamada.comando);
     if (prazo.esgotado)

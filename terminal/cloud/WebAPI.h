@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QFileDevice;
 struct TSettings;
 
 // The one request pattern of the shop's cloud account: named text fields in the query
@@ -60,6 +61,10 @@ struct TChamada {
     QList<TCampo> campos; // in order, the common ones included where the command puts them
     bool put = false;     // PUT with `corpo` as its JSON body (else POST with an empty body)
     QByteArray corpo;
+    // When set, the reply's body is written into this open file as it arrives, with no
+    // cap on its size, and the reply's `texto` stays empty (the catalogue reply runs to
+    // hundreds of megabytes). A failed write ends the call with FileError.
+    QFileDevice* arquivo = nullptr;
 };
 
 struct TResposta {
@@ -86,8 +91,8 @@ TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando);
 // megabytes that keeps coming is not cut off.
 int WebAPI_Timeout();
 
-// The largest reply body a call takes: a server that sends without end fails the call
-// instead of exhausting memory. The catalogue reply is some tens of megabytes.
+// The largest reply body a call takes into memory: a server that sends without end fails
+// the call instead of exhausting it. A call that writes its reply to a file has no cap.
 inline constexpr qint64 WebAPI_Limite_Resposta = qint64(256) << 20;
 
 // Sends one call to `base` + "/api26/api.php" and returns the reply. Throws WebAPIError

@@ -5,6 +5,7 @@
 #include "QueloUtil_Unit.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,4 +220,23 @@ void TDModule::Excluir_Banco_Empresa(const TSettings& settings) {
     // corrupt it.
     for (const char* fim : {"", "-wal", "-shm", "-journal"})
         QFile::remove(banco + QLatin1String(fim));
+}
+
+bool TDModule::Trocar_Banco_Empresa(const TSettings& settings, const QString& novo) {
+    const QString banco = Pasta_Empresa(settings) + QStringLiteral("dbase.s3db");
+    FDQuery1.close();
+    FDQuery2.close();
+    FDQuery3.close();
+    FDQuery4.close();
+    FDConnection1.close();
+    // The old file's log is gone once its last connection closed; one still there would
+    // be replayed into the new file.
+    bool livre = true;
+    for (const char* fim : {"-wal", "-shm", "-journal"}) {
+        const QString log = banco + QLatin1String(fim);
+        if (QFile::exists(log) && !QFile::remove(log)) livre = false;
+    }
+    const bool trocado = livre && Platform::replaceFile(novo, banco);
+    Conectar_Banco_Dados(banco);
+    return trocado;
 }

@@ -40,6 +40,11 @@ public:
     // that the next Criar_Pasta_Empresa makes it anew. Failures to delete are ignored.
     void Excluir_Banco_Empresa(const TSettings& settings);
 
+    // Puts the database `novo` (a full synchronisation's, closed and whole) in the place
+    // of the company's and connects to it. The old file stays, and the connection goes
+    // back to it, when that cannot be done: false then.
+    bool Trocar_Banco_Empresa(const TSettings& settings, const QString& novo);
+
     // The company folder: the program folder plus the digits of the CNPJ, with a
     // trailing separator (the program folder itself when no company is signed in).
     QString Pasta_Empresa(const TSettings& settings) const;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -11,6 +12,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#endif
 
 namespace Platform {
 
@@ -86,6 +95,31 @@ QString mapDevice(const QString& port) {
         return QStringLiteral("/dev/lp%1").arg(m.captured(1).toInt() - 1);
     if (auto m = share.match(p); m.hasMatch()) return m.captured(1);
     return port;
+#endif
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+bool replaceFile(const QString& de, const QString& para) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(de).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(para).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    auto sincronizar = [](const QString& caminho, int modo) {
+        const int fd = ::open(QFile::encodeName(caminho).constData(), modo);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    if (!sincronizar(de, O_RDONLY)) return false;
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0)
+        return false;
+    sincronizar(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
 #endif
 }
 

@@ -30,4 +30,8 @@ QString mapDevice(const QString& port);
 // True when mapDevice() turned the name into a print queue.
 bool isPrinterShare(const QString& port);
 
+// Puts the file `de` in the place of `para` in one step, each whole on the disk before
+// and after, so that a power cut leaves one or the other. False when it could not.
+bool replaceFile(const QString& de, const QString& para);
+
 } // namespace Platform

@@ -23,6 +23,7 @@
 #include "sale/Vendas_Tab_Unit.h"
 #include "sale/Web_Tab_Unit.h"
 #include "widgets/Application.h"
+#include "widgets/AbaLateral.h"
 #include "widgets/CircleButton.h"
 #include "widgets/Transicoes.h"
 
@@ -59,62 +60,6 @@ CircleButton* botao(const QString& name, const QString& glyph, const QString& hi
     b->setToolTip(hint);
     return b;
 }
-
-// A side tab at the window's right edge: slides 140 to the left under the mouse.
-class AbaLateral : public QWidget {
-public:
-    AbaLateral(const QString& name, const QString& titulo, const QString& mensagem, QWidget* parent)
-        : QWidget(parent), m_mensagem(mensagem) {
-        setObjectName(name);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#%1 { background: %2; border-top-left-radius: 8px; "
-                                     "border-bottom-left-radius: 8px; }")
-                          .arg(name, QLatin1String(COR_LATERAL)));
-        setCursor(Qt::PointingHandCursor);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 8, 8, 8);
-        m_titulo = new QLabel(titulo, this);
-        m_titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-        m_texto = new QLabel(mensagem, this);
-        m_texto->setWordWrap(true);
-        layout->addWidget(m_titulo);
-        layout->addWidget(m_texto);
-        layout->addStretch();
-        recolher();
-    }
-    std::function<void()> onClick;
-    int altura() const { return m_aberta && !m_mensagem.isEmpty() ? 130 : 40; }
-
-protected:
-    void enterEvent(QEnterEvent*) override {
-        m_aberta = true;
-        m_titulo->show();
-        m_texto->setVisible(!m_mensagem.isEmpty());
-        deslizar(-140);
-    }
-    void leaveEvent(QEvent*) override {
-        deslizar(140);
-        recolher();
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (onClick) onClick();
-    }
-
-private:
-    void recolher() {
-        m_aberta = false;
-        m_titulo->hide();
-        m_texto->hide();
-    }
-    void deslizar(int dx) {
-        const int largura = m_aberta ? 190 : 50;
-        setGeometry(x() + dx, y(), largura, altura());
-    }
-    QLabel* m_titulo;
-    QLabel* m_texto;
-    QString m_mensagem;
-    bool m_aberta = false;
-};
 
 } // namespace
 
@@ -272,7 +217,8 @@ void TPrincipal::Criar_Barra_Titulo() {
                         QStringLiteral("Lista de Vendas [F12]"), Lyt_Logado);
     Circ_Vendas_Alert = new Badge(QStringLiteral("Circ_Vendas_Alert"),
                                   QStringLiteral("Lab_Vendas_Alert"), Circ_Vendas);
-    Circ_Update = botao(QStringLiteral("Circ_Update"), QStringLiteral("⟳"),
+    // Its picture, Img_Update, is drawn by the synchronisation screen.
+    Circ_Update = botao(QStringLiteral("Circ_Update"), QString(),
                         QStringLiteral("Sincronizar [F5]"), Lyt_Logado);
     Circ_Update_Alert = new Badge(QStringLiteral("Circ_Update_Alert"),
                                   QStringLiteral("Lab_Update_Alert"), Circ_Update);
@@ -476,6 +422,8 @@ void TPrincipal::TbCtrl_PrincipalChange() {
         m_login->Focar_Email();
     } else if (aba == Tab_Lista || aba == Tab_WebBrozer) {
         if (Ganchos_.Lista_Atualizar) Ganchos_.Lista_Atualizar();
+        // The page is read; the keyboard stays on the tab, where Esc and F12 leave it.
+        if (aba == Tab_WebBrozer) m_web->setFocus();
     }
 }
 

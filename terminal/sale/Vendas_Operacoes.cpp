@@ -10,6 +10,7 @@
 #include "sale/Cupom_Lista.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Produtos_Lista_Unit.h"
+#include "sale/Vendas_Teclas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -243,8 +244,15 @@ void TVendas_Tab::Produto_Consulta() {
     TProdutos_Lista& lista = m_principal.Produtos_Lista();
     lista.Definir_Busca(QString());
     lista.exec();
-    if (!lista.C_Barra.isEmpty()) Edt_Prod_Busca->setEditText(lista.C_Barra);
-    Focar_Busca();
+    if (lista.C_Barra.isEmpty()) {
+        Focar_Busca();
+        return;
+    }
+    // The chosen barcode goes into the search box and is searched at once, as Enter
+    // would: the product waits in the entry for its quantity, and the quantity typed
+    // next goes to its box, never onto the barcode.
+    Edt_Prod_Busca->setEditText(lista.C_Barra);
+    m_teclas->Busca_Enter(lista.C_Barra);
 }
 
 // ---- The item list ---------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "sale/Cupom_Lista.h"
-#include "sale/Entrada_Core.h"
+#include "sale/Vendas_Teclas.h"
 #include "sale/Principal_Unit.h"
 #include "widgets/Switch.h"
 
@@ -90,6 +90,7 @@ TVendas_Tab::TVendas_Tab(TPrincipal& principal, QWidget* tab)
             [this](const QPoint& pos) { Menu_Linha(pos); });
     connect(Btn_Prod_Delete, &QPushButton::clicked, this, [this] { Btn_Prod_DeleteClick(); });
     Btn_Prod_Delete->hide();
+    m_teclas = new TVendas_Teclas(*this);
     // A change of focus hides the quick options, unless it moves inside them.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
         if (!agora || !Lyt_Prod_Busca_Option->isAncestorOf(agora)) Esconder_Opcoes();
@@ -267,8 +268,6 @@ void TVendas_Tab::Criar_Barra_Busca() {
         "QComboBox { font-size: 24px; padding: 6px; background: white; border-radius: 6px; }"));
     Edt_Prod_Busca->lineEdit()->setPlaceholderText(
         QString::fromUtf8("Código de barras, código ou nome do produto"));
-    Edt_Prod_Busca->installEventFilter(
-        this); // the combo box passes its keys to its editor directly
     h->addWidget(Edt_Prod_Busca, 1);
 
     auto caixa = [&](const QString& rct, const QString& edt, const QString& legenda, QFrame*& frame,
@@ -284,7 +283,6 @@ void TVendas_Tab::Criar_Barra_Busca() {
         box->setFixedWidth(170);
         box->setAlignment(Qt::AlignRight);
         box->setStyleSheet(QString::fromLatin1(ESTILO_CAIXA).arg(QLatin1String(COR_BUSCA)));
-        box->installEventFilter(this);
         v->addWidget(box);
         h->addWidget(frame);
     };
@@ -432,197 +430,12 @@ void TVendas_Tab::Menu_Linha(const QPoint& pos) {
 }
 
 void TVendas_Tab::Focar_Caixa_Seguinte() {
-    if (Config().conf_prod_qtd)
-        Focar_Caixa(Edt_Prod_Qtd);
-    else if (Config().conf_prod_valor && Edt_Prod_Valor->isEnabled())
-        Focar_Caixa(Edt_Prod_Valor);
-}
-
-void TVendas_Tab::Focar_Caixa(QLineEdit* caixa) {
-    // The whole text selected: what the operator types replaces the value shown.
-    caixa->setFocus();
-    caixa->selectAll();
-}
-
-bool TVendas_Tab::Valor_Editavel() const {
-    return Rct_Prod_Valor->isVisible() && Edt_Prod_Valor->isEnabled();
+    m_teclas->Focar_Caixa_Seguinte();
 }
 
 bool TVendas_Tab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edt_Prod_Busca) return Busca_Tecla(event);
-    if (watched == Edt_Prod_Qtd) return Qtd_Tecla(event);
-    if (watched == Edt_Prod_Valor) return Valor_Tecla(event);
     if (watched == Circ_ProdIMG && event->type() == QEvent::MouseButtonRelease) {
         if (!Lab_Prod_CBarra->text().isEmpty()) Produto_BuscaIMG(Lab_Prod_CBarra->text(), true);
     }
     return false;
-}
-
-void TVendas_Tab::Busca_Enter(const QString& texto) {
-    Produto_Busca(texto);
-    if (P().Prod_ID <= 0) return;
-    if (Rct_Prod_Qtd->isVisible())
-        Focar_Caixa(Edt_Prod_Qtd);
-    else if (Valor_Editavel())
-        Focar_Caixa(Edt_Prod_Valor);
-    else
-        Produto_Insert();
-}
-
-bool TVendas_Tab::Busca_Tecla(QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && !k->isAutoRepeat()) {
-            m_enterNaBusca = true;
-            if (Config().conf_Buscar_Enter && Edt_Prod_Busca->currentText().trimmed().isEmpty())
-                Produto_Consulta();
-            return true;
-        }
-        if (k->key() == Qt::Key_Tab) {
-            if (Rct_Prod_Qtd->isVisible()) Focar_Caixa(Edt_Prod_Qtd);
-            return true;
-        }
-        // F4 cancels an item; left to the combo box it would open the names' list. Kept
-        // from the box but not taken: the window acts on its release.
-        if (k->key() == Qt::Key_F4) {
-            k->ignore();
-            return true;
-        }
-        return false;
-    }
-    if (event->type() != QEvent::KeyRelease) return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->isAutoRepeat()) return false;
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    // An Enter whose press went elsewhere (another box of this tab) is not ours.
-    if (enter && !m_enterNaBusca) return false;
-    if (enter) m_enterNaBusca = false;
-
-    const QString texto = Edt_Prod_Busca->currentText();
-    if (enter && !texto.trimmed().isEmpty()) Busca_Enter(texto);
-    // A quantity typed before the product: "3*".
-    if (texto.contains(QLatin1Char('*')) && StringToFloat(texto) > 0) {
-        P().Prod_Quant = StringToFloat(texto);
-        Lab_Prod_Quant->setText(FormatFloat(Mascara(), P().Prod_Quant));
-        Limpar_Busca();
-        Produto_Calc();
-    }
-    // "-" and a barcode: cancel that item.
-    if (enter && texto.startsWith(QLatin1Char('-')) && !SoNumeros(texto).isEmpty()) {
-        const QString cbarra = SoNumeros(texto);
-        Limpar_Busca();
-        if (m_principal.Ganchos_.Cancelar_Item_CBarra)
-            m_principal.Ganchos_.Cancelar_Item_CBarra(cbarra);
-        throw Abort();
-    }
-    return enter;
-}
-
-bool TVendas_Tab::Caixa_Contar(int& digitos, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) digitos = 0;
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
-    const QString t = k->text();
-    if (t.size() == 1 && t.at(0).isDigit())
-        ++digitos;
-    else if (!t.isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-             k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)
-        digitos = 0;
-    return false;
-}
-
-QString TVendas_Tab::Caixa_Separar_Codigo(QLineEdit* caixa, int& digitos) {
-    const TCaixa_Lida lida = Caixa_Ler(caixa->text(), digitos);
-    digitos = 0;
-    if (lida.codigo.isEmpty()) return {};
-    caixa->setText(lida.texto);
-    m_codigo_pendente = lida.codigo;
-    return lida.codigo;
-}
-
-bool TVendas_Tab::Caixa_Recusar(const QString& texto, bool quantidade) {
-    const QString erro = Caixa_Numero_Invalido(texto, Config().conf_Casa_Decimal, quantidade);
-    if (erro.isEmpty()) return false;
-    MessageBox::ShowMessage(erro);
-    Focar_Caixa(quantidade ? Edt_Prod_Qtd : Edt_Prod_Valor);
-    return true;
-}
-
-void TVendas_Tab::Buscar_Codigo_Pendente() {
-    const QString codigo = m_codigo_pendente;
-    m_codigo_pendente.clear();
-    if (codigo.isEmpty()) return;
-    Edt_Prod_Busca->setEditText(codigo);
-    Busca_Enter(codigo);
-}
-
-bool TVendas_Tab::Qtd_Tecla(QEvent* event) {
-    if (!Caixa_Contar(m_digitos_qtd, event)) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Alt) m_voltar = true;
-        if (k->key() != Qt::Key_Tab) return false;
-        if (m_voltar || !Valor_Editavel())
-            Focar_Busca();
-        else
-            Focar_Caixa(Edt_Prod_Valor);
-        m_voltar = false;
-        return true;
-    }
-    // Enter. A scanned code enters the shown item as it stands, then is searched.
-    const bool lido = !Caixa_Separar_Codigo(Edt_Prod_Qtd, m_digitos_qtd).isEmpty();
-    if (lido && Edt_Prod_Qtd->text().trimmed().isEmpty())
-        Edt_Prod_Qtd->setText(Lab_Prod_Quant->text());
-    if (Caixa_Recusar(Edt_Prod_Qtd->text(), true)) return true;
-    P().Prod_Quant = StringToFloat(Edt_Prod_Qtd->text());
-    const QString q = FormatFloat(Mascara(), P().Prod_Quant);
-    Lab_Prod_Quant->setText(q);
-    Edt_Prod_Qtd->setText(q);
-    Produto_Calc();
-    if (!lido && Valor_Editavel()) {
-        Focar_Caixa(Edt_Prod_Valor);
-        return true;
-    }
-    Produto_Insert();
-    Buscar_Codigo_Pendente();
-    return true;
-}
-
-bool TVendas_Tab::Valor_Tecla(QEvent* event) {
-    if (!Caixa_Contar(m_digitos_valor, event)) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Alt) m_voltar = true;
-        if (k->key() != Qt::Key_Tab) return false;
-        Focar_Busca();
-        m_voltar = false;
-        return true;
-    }
-    // Enter. A scanned code enters the shown item as it stands, then is searched.
-    const bool lido = !Caixa_Separar_Codigo(Edt_Prod_Valor, m_digitos_valor).isEmpty();
-    if (lido && Edt_Prod_Valor->text().trimmed().isEmpty())
-        Edt_Prod_Valor->setText(Lab_Prod_Unitario->text());
-    if (Caixa_Recusar(Edt_Prod_Valor->text(), false)) return true;
-    const TPrecoDigitado r = Produto_Preco_Digitado(
-        P(), StringToFloat(Edt_Prod_Valor->text()), StringToFloat(Lab_Prod_Unitario->text()),
-        Config().conf_venda_altvalor, Config().conf_Desc_Limit, Mascara());
-    Edt_Prod_Valor->setText(r.texto);
-    if (r.resultado == TPrecoDigitado::Limite) {
-        // The floor stays in the box, which keeps the focus: the next Enter enters the
-        // item at it (and then searches a code scanned meanwhile).
-        MessageBox::ShowMessage(r.mensagem);
-        Focar_Caixa(Edt_Prod_Valor);
-        return true;
-    }
-    if (r.digitado) {
-        P().Prod_Venda = r.valor;
-        P().Preco_Digitado = true;
-        Lab_Prod_Unitario->setText(FormatFloat(Mascara(), r.valor));
-    }
-    Produto_Calc();
-    Produto_Insert();
-    Buscar_Codigo_Pendente();
-    return true;
 }

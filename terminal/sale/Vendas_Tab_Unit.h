@@ -16,6 +16,7 @@ class QPushButton;
 class CupomModel;
 class Switch;
 class TPrincipal;
+class TVendas_Teclas;
 struct TSettings;
 struct TVenda;
 struct TProdutoEntrada;
@@ -24,6 +25,8 @@ struct TProdutoEntrada;
 // boxes and quick options, and the item list with the sale's total. The operations of
 // the sale's life run here and call the sale core for every statement.
 class TVendas_Tab : public QWidget {
+    friend class TVendas_Teclas;
+
 public:
     TVendas_Tab(TPrincipal& principal, QWidget* tab);
 
@@ -108,21 +111,6 @@ private:
     void Cupom_Preparar();       // steps of Cupom_Busca before the rows
     void Cupom_Mostrar_Total();  // and after them
     void Focar_Caixa_Seguinte(); // quantity box, else price box
-    void Focar_Caixa(QLineEdit* caixa);
-    bool Valor_Editavel() const; // the price box is shown and may be changed
-    // Enter in the search box with a text: the search, then the next box or the item.
-    void Busca_Enter(const QString& texto);
-    // Counts the digits typed in a row into a box; true for the Enter that ends them.
-    bool Caixa_Contar(int& digitos, QEvent* event);
-    // A code scanned into the quantity or price box: the box's text without it, and the
-    // code kept to be searched once the shown item is entered.
-    QString Caixa_Separar_Codigo(QLineEdit* caixa, int& digitos);
-    // A quantity or price that cannot be meant: says so and keeps it in the box.
-    bool Caixa_Recusar(const QString& texto, bool quantidade);
-    void Buscar_Codigo_Pendente();
-    bool Busca_Tecla(QEvent* event);
-    bool Qtd_Tecla(QEvent* event);
-    bool Valor_Tecla(QEvent* event);
     void Mostrar_Imagem(const QString& arquivo);
     void Mostrar_Imagem(const QImage& img);
     // The picture loaders: the file, or the cloud's picture when the file is missing or
@@ -137,9 +125,5 @@ private:
 
     TPrincipal& m_principal;
     CupomModel* m_cupom = nullptr;
-    bool m_enterNaBusca = false; // the search box saw Enter go down
-    bool m_voltar = false;       // Alt in the quantity or price box: the next Tab goes back
-    int m_digitos_qtd = 0;       // digits typed in a row into the quantity box
-    int m_digitos_valor = 0;     // and into the price box
-    QString m_codigo_pendente;   // scanned into a box, searched after the item is entered
+    TVendas_Teclas* m_teclas = nullptr; // the keys of the search, quantity and price boxes
 };

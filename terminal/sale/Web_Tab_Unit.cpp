@@ -3,6 +3,8 @@
 #include "foundation/DModule_Unit.h"
 #include "sale/Principal_Unit.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -13,6 +15,7 @@
 
 TWeb_Tab::TWeb_Tab(QWidget* tab) : QWidget(tab) {
     setObjectName(QStringLiteral("Lyt_Web_Tab"));
+    setFocusPolicy(Qt::StrongFocus); // holds the keyboard while the tab shows
     auto* tabLayout = new QVBoxLayout(tab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(this);
@@ -53,7 +56,22 @@ QWebEngineView* TWeb_Tab::Criar_Navegador() {
     s->setDefaultTextEncoding(QStringLiteral("utf-8"));
 #endif
     Rct_WeBrowser->layout()->addWidget(WBrowser_Return);
+    // The pages are read, not typed into: the keys stay with the main window, whose Esc
+    // and F12 leave the tab. The engine's first start takes the keyboard away from the
+    // window (with no window manager nothing gives it back): it is given back here.
+    WBrowser_Return->setFocusPolicy(Qt::NoFocus);
+    connect(WBrowser_Return, &QWebEngineView::loadFinished, this, [this] { Devolver_Teclado(); });
     return WBrowser_Return;
+}
+
+void TWeb_Tab::Devolver_Teclado() {
+    QWidget* janela = window();
+    if (WBrowser_Return && WBrowser_Return->focusProxy())
+        WBrowser_Return->focusProxy()->setFocusPolicy(Qt::NoFocus);
+    if (!janela->isVisible() || QApplication::activeModalWidget()) return;
+    if (!QApplication::activeWindow()) janela->activateWindow();
+    QWidget* foco = janela->focusWidget();
+    if (isVisible() && (!foco || !foco->isVisible() || isAncestorOf(foco))) setFocus();
 }
 
 void TWeb_Tab::Trazer_Frente() {
@@ -62,6 +80,7 @@ void TWeb_Tab::Trazer_Frente() {
         w->setVisible(true);
         w->raise();
     }
+    QTimer::singleShot(0, this, [this] { Devolver_Teclado(); });
 }
 
 void TWeb_Tab::Mostrar_HTML(const QString& html, const QUrl& base) {

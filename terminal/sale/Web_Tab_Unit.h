@@ -41,6 +41,8 @@ public:
 private:
     QWebEngineView* Criar_Navegador();
     void Trazer_Frente();
+    // The keyboard back on the main window, on this tab while it shows.
+    void Devolver_Teclado();
 
     QWebEngineView* WBrowser_Return = nullptr;
     QUrl m_endereco;

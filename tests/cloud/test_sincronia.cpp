@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <functional>
@@ -458,14 +459,15 @@ TEST_F(Sincronia, FailuresStopWhereTheyHappen) {
          {},
          {"9"},
          {"9"}},
-        {"no sellers: their table was emptied before",
+        // A section emptied first writes its delete with its rows: a failure keeps the table.
+        {"no sellers",
          [](Resposta& r) { r.sem << "funcionarios"; },
          22,
          Sincronia_SQL::Vendedores_Excluir,
          "funcionarios",
          {"1", "2"},
          {"1", "2"},
-         {},
+         {"9"},
          {"9"}},
         {"two routes with one id",
          [](Resposta& r) {
@@ -478,7 +480,7 @@ TEST_F(Sincronia, FailuresStopWhereTheyHappen) {
          {"1", "2"},
          {"1", "2"},
          {"1", "2"},
-         {"1"}},
+         {"9"}},
         {"an installer date that is no date",
          [](Resposta& r) { r.instalador = "amanhã"; },
          0,
@@ -615,12 +617,20 @@ TEST_F(Sincronia, TheScanAgreesWithTheParser) {
         "[true,false,null]",
         "[1,2]]",
     };
+    const QString arquivo = dir.file("resposta.json");
+    auto valida = [&](const QString& texto) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+        f.close();
+        return TSincronia_Resposta(arquivo).valida();
+    };
     for (const char* t : textos) {
         const QString texto = QString::fromUtf8(t);
-        EXPECT_EQ(TSincronia_Resposta(texto).valida(), !Json_Indentar(texto).isEmpty()) << t;
+        EXPECT_EQ(valida(texto), !Json_Indentar(texto).isEmpty()) << t;
     }
     const QString fundo = QString(1100, u'[') + QString(1100, u']');
-    EXPECT_EQ(TSincronia_Resposta(fundo).valida(), !Json_Indentar(fundo).isEmpty());
+    EXPECT_EQ(valida(fundo), !Json_Indentar(fundo).isEmpty());
 }
 
 TEST_F(Sincronia, AReplyThatIsNotJsonLeavesAnEmptyDump) {
@@ -762,6 +772,38 @@ TEST_F(Sincronia_Nuvem, SlowWrongAndHugeReplies) {
     EXPECT_TRUE(res.Ok) << tela.diagnostico.left(300).toStdString();
     EXPECT_EQ(valor("select count(*) from produtos"), "60");
     EXPECT_EQ(valor("PRAGMA integrity_check"), "ok");
+}
+
+// The received bytes are read as the envelope decodes a reply: by the charset the reply
+// names, UTF-8 without one, and bytes that are not UTF-8 as U+FFFD.
+TEST_F(Sincronia_Nuvem, TheReplyIsDecodedByItsCharset) {
+    Resposta r;
+    r.produtos = com(r.produtos, 0, "produto", QString::fromUtf8("Açúcar União"));
+    const QByteArray utf8 = r.texto().toUtf8();
+    QStringEncoder latin1(QStringConverter::Latin1);
+    const struct {
+        const char* nome;
+        QByteArray corpo;
+        const char* tipo;
+        const char* produto;
+    } casos[] = {
+        {"UTF-8 without a charset", utf8, "application/json", "Açúcar União"},
+        {"Latin-1", latin1.encode(r.texto()), "application/json; charset=ISO-8859-1",
+         "Açúcar União"},
+        {"bytes that are not UTF-8",
+         QByteArray(utf8).replace(QByteArray("União"), QByteArray("Uni\xE3o")), "application/json",
+         "Uni\xEF\xBF\xBDo"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        sim.reset();
+        sim.responder("sincronia", caso.corpo, 200, caso.tipo);
+        tela = Tela_Gravada();
+        ASSERT_TRUE(executar().Ok) << tela.diagnostico.left(300).toStdString();
+        EXPECT_TRUE(valor("select produto from produtos where id=1")
+                        .endsWith(QString::fromUtf8(caso.produto)))
+            << valor("select produto from produtos where id=1").toStdString();
+    }
 }
 
 // ---- the worker thread ----

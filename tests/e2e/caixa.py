@@ -140,7 +140,7 @@ class Caixa:
             os.chmod(caminho, 0o755)
 
     def _escrever_ini(self, secoes):
-        # Settings written before the first start (Part 1.3): {section: {key: value}}.
+        # Settings written before the first start: {section: {key: value}}.
         with open(os.path.join(self.prog, "confg.ini"), "w", encoding="utf-8") as f:
             for secao, chaves in secoes.items():
                 f.write("[%s]\n" % secao)
@@ -149,16 +149,28 @@ class Caixa:
                 f.write("\n")
 
     def _iniciar_simulador(self):
+        # As the demo: the API over HTTPS with a certificate of the demo's own authority,
+        # which the terminal trusts through ONDAVIA_CA_FILE; the rest over plain HTTP.
+        ca = os.path.join(self.pasta, "ca")
+        subprocess.run(["bash", os.path.join(RAIZ, "tools", "cloud-sim", "demo_ca.sh"), ca],
+                       check=True)
+        self.ca = os.path.join(ca, "ca.pem")
         self.log_sim = open(os.path.join(self.pasta, "simulador.log"), "w")
-        p = subprocess.Popen([sys.executable, SIMULADOR, "--port", "0"],
+        p = subprocess.Popen([sys.executable, SIMULADOR, "--port", "0",
+                              "--tls-cert", os.path.join(ca, "servidor.pem"),
+                              "--tls-key", os.path.join(ca, "servidor.key")],
                              stdout=subprocess.PIPE, stderr=self.log_sim, text=True,
                              preexec_fn=_morrer_com_o_pai)
         self.processos.append(("simulador", p))
-        linha = p.stdout.readline()
-        m = re.match(r"PORT (\d+)", linha or "")
-        if not m:
-            raise Falha("o simulador não informou a porta: %r" % linha)
-        self.porta = int(m.group(1))
+        portas = {}
+        while len(portas) < 2:
+            linha = p.stdout.readline()
+            m = re.match(r"(PORT|TLSPORT) (\d+)", linha or "")
+            if not m:
+                raise Falha("o simulador não informou as portas: %r" % linha)
+            portas[m.group(1)] = int(m.group(2))
+        self.porta = portas["PORT"]
+        self.porta_tls = portas["TLSPORT"]
 
     def _iniciar_tela(self):
         if self.tela_dada:
@@ -200,7 +212,8 @@ class Caixa:
             "LANG": "C.UTF-8",
             "PATH": self.bin_extra + os.pathsep + os.environ.get("PATH", ""),
             "ONDAVIA_RASTRO": self.arquivo_rastro,
-            "ONDAVIA_API_HOST": "127.0.0.1:%d" % self.porta,
+            "ONDAVIA_API_HOST": "127.0.0.1:%d" % self.porta_tls,
+            "ONDAVIA_CA_FILE": self.ca,
             "ONDAVIA_UPDATE_HOST": "127.0.0.1:%d" % self.porta,
             "ONDAVIA_CEP_HOST": "http://127.0.0.1:%d" % self.porta,
             "ONDAVIA_FTP_HOST": "127.0.0.1:1",

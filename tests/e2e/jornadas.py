@@ -6,8 +6,7 @@
 
 Each journey starts its own terminal (caixa.Caixa), drives it only by key presses and
 releases, and checks what matters: the rows of the company database, the simulator's
-records, the texts of the boxes shown, the focused control and the active tab. The
-expectations are those of the spec's Parts (shared/spec.md) and of issue 15.
+records, the texts of the boxes shown, the focused control and the active tab.
 """
 
 import argparse
@@ -67,7 +66,7 @@ def _momento_da_sincronia(c):
 
 def sincronizar(c):
     """F5 and Enter: the simple synchronisation; waits until it has ended, which the end
-    of a run tells by writing its moment, to the second, into confg.ini (Part 4.3)."""
+    of a run tells by writing its moment, to the second, into confg.ini."""
     antes = _momento_da_sincronia(c)
     if antes:
         # A second run within the same second would write the same moment.
@@ -118,7 +117,7 @@ def espera_itens(c, n, descricao="itens da venda"):
 
 
 def registrar(c, codigo):
-    """A code scanned and the item entered as the Part says with both boxes shown: the
+    """A code scanned and the item entered with both boxes shown (the default): the
     scan puts the product in the entry with the focus in the quantity box, Enter goes to
     the price box, Enter enters the item."""
     n = itens_em_aberto(c)
@@ -156,8 +155,8 @@ def reflexo_enter(c, marca, onde, aba="Tab_Vendas", foco="Edt_Prod_Busca"):
     c.sossego()
     sem_pergunta_de_sair(c, marca, onde)
     if c.desde(reflexo, "janela+", "Produtos_Lista"):
-        # Enter in the empty search box opens the product list (Part 2.3, "Buscar
-        # pressionando tecla [Enter]"); Esc closes it and nothing else.
+        # Enter in the empty search box opens the product list ("Buscar pressionando
+        # tecla [Enter]"); Esc closes it and nothing else.
         c.tecla("Escape")
         c.espera("janela-", "Produtos_Lista", desde=reflexo)
         c.sossego()
@@ -171,7 +170,7 @@ def reflexo_enter(c, marca, onde, aba="Tab_Vendas", foco="Edt_Prod_Busca"):
 
 @jornada
 def entrada_e_sincronia(c):
-    """Sign-in and the synchronisation by F5 and Enter (Parts 4.2, 4.3, 2.1)."""
+    """Sign-in and the synchronisation by F5 and Enter."""
     entrar(c)
     login = c.pedidos("login")
     igual(len(login), 1, "pedidos de login")
@@ -200,7 +199,7 @@ def _rajada(c):
 def rajada_scanner(c):
     """Ten codes at scanner speed with the quantity and price boxes shown (the default):
     a code scanned in the quantity box enters the item shown and looks the new code up
-    (issue 15, fault 4); Enter, Enter then enter the last one. Then a code scanned in
+   ; Enter, Enter then enter the last one. Then a code scanned in
     the price box does the same."""
     no_caixa(c)
     codigos = _rajada(c)
@@ -245,7 +244,7 @@ def rajada_scanner_sem_caixas(c):
 @jornada
 def quantidade_e_etiqueta(c):
     """"3*" before a code sets the quantity (and reaches the promotion from 3 units);
-    a scale label gives the price of a weighed product (Parts 2.1, 2.3)."""
+    a scale label gives the price of a weighed product."""
     no_caixa(c)
     cafe = produto(c, CAFE)
     c.digitar("3*")
@@ -269,14 +268,13 @@ def quantidade_e_etiqueta(c):
 def quantidade_e_preco_absurdos(c):
     """A quantity beyond 99.999 or a price with more decimals than the mask gets a
     message and stays in its box; closing the message by Enter enters nothing
-    (issue 15, fault 4)."""
+   ."""
     no_caixa(c)
     arroz = produto(c, ARROZ)
     c.escanear(ARROZ)
     c.espera_foco("Edt_Prod_Qtd")
     for caixa, texto in (("Edt_Prod_Qtd", "100000"), ("Edt_Prod_Valor", "27,901")):
         c.espera_foco(caixa)
-        c.tecla("ctrl+a")
         c.digitar(texto)
         marca = c.marca()
         c.tecla("Return")
@@ -285,7 +283,6 @@ def quantidade_e_preco_absurdos(c):
         c.sossego()
         igual(c.foco()[0], caixa, "foco depois da mensagem sobre %r" % texto)
         igual(len(c.sql("select * from venda_produtos")), 0, "itens depois de %r" % texto)
-        c.tecla("ctrl+a")
         c.digitar("2" if caixa == "Edt_Prod_Qtd" else "27,90")
         c.tecla("Return")
     item = espera_itens(c, 1)[0]
@@ -298,9 +295,10 @@ def lista_de_produtos(c):
     """The product list: a name that several products share opens it, Enter searches and
     Enter chooses; F11 opens it too. After the choice the product is in the entry and
     the focus in the quantity box, so that the quantity typed next is the item's
-    (Parts 2.3, 2.7; issue 15, fault 3)."""
+   ."""
     no_caixa(c)
-    for abrir, quantidade in (("nome", 2), ("F11", 3)):
+    # Two of each: below the promotion of "Café Torrado", which starts at three.
+    for abrir, quantidade in (("nome", 2), ("F11", 2)):
         antes = itens_em_aberto(c)
         marca = c.marca()
         if abrir == "nome":
@@ -333,7 +331,7 @@ def lista_de_produtos(c):
 def preco_abaixo_do_limite(c):
     """A price below the discount limit (10 % for the demo shop): the message, then the
     price box holds the floor price with the focus, and the next Enter enters the item
-    at it (Part 2.3; issue 15, fault 3)."""
+    at it."""
     no_caixa(c)
     arroz = produto(c, ARROZ)
     piso = round(arroz["venda"] - arroz["venda"] * 10 / 100, 2)
@@ -341,7 +339,6 @@ def preco_abaixo_do_limite(c):
     c.espera_foco("Edt_Prod_Qtd")
     c.tecla("Return")
     c.espera_foco("Edt_Prod_Valor")
-    c.tecla("ctrl+a")
     c.digitar("20,00")
     marca = c.marca()
     c.tecla("Return")
@@ -360,7 +357,7 @@ def preco_abaixo_do_limite(c):
 @jornada(configuracao={"conf": {"altvalor": 0}})
 def preco_travado(c):
     """With the price box shown but locked ("altvalor" other than 1), Enter in the
-    quantity box enters the item (issue 15, fault 5)."""
+    quantity box enters the item."""
     no_caixa(c)
     c.escanear(FEIJAO)
     c.espera_foco("Edt_Prod_Qtd")
@@ -376,7 +373,6 @@ def _desconto(c, valor):
     c.espera_foco("Cbx_TipoDesc")
     c.tecla("Return")
     c.espera_foco("Edt_Desconto")
-    c.tecla("ctrl+a")
     c.digitar(valor)
     c.tecla("Return")
     c.espera_foco("Edt_Novo_Total")
@@ -401,7 +397,7 @@ def _permissao(c, conta=SUPERVISOR):
 @jornada
 def descontos_supervisor(c):
     """An item discount and a sale discount beyond the limit, each allowed by the
-    supervisor, then cash: the discounts are in the sale and in its upload (Part 2.5)."""
+    supervisor, then cash: the discounts are in the sale and in its upload."""
     no_caixa(c)
     registrar(c, ARROZ)
     arroz = itens(c)[0]
@@ -471,7 +467,7 @@ def espera_upload(c, venda_cod):
 
 @jornada
 def venda_dinheiro(c):
-    """Cash with change: the sale row, its items concluded, the upload (Parts 3.1, 4.4)."""
+    """Cash with change: the sale row, its items concluded, the upload."""
     no_caixa(c)
     for codigo in (ARROZ, FEIJAO):
         registrar(c, codigo)
@@ -504,7 +500,7 @@ def _br(valor):
 @jornada
 def venda_pix(c):
     """PIX: the first F3 asks the charge, the second finds it paid, the third returns to
-    the customer page, the fourth saves (Parts 3.1, 3.4)."""
+    the customer page, the fourth saves."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
@@ -542,7 +538,7 @@ def venda_a_prazo(c):
     """Credit with a plan for a customer: F11 from the payment field opens the customer
     search, the CPF and Enter twice choose Maria, F3 asks for the plan with the focus on
     the plan list, Down chooses one, F3 returns to the customer page, F3 saves
-    (Parts 3.1, 3.2, 3.3; issue 15, fault 5)."""
+   ."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
@@ -585,8 +581,7 @@ def venda_a_prazo(c):
 def lista_de_vendas(c):
     """The sales list (F12): the unsent sale first; F7 and Enter print its receipt once
     and leave the operator on the list; F8 uploads it and shows the reply page, and Esc
-    leaves that page; Esc returns to the sale tab (Parts 4.5, 5.1, 5.3; issue 15,
-    faults 1 and 5)."""
+    leaves that page; Esc returns to the sale tab."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
@@ -629,7 +624,7 @@ def lista_de_vendas(c):
 @jornada
 def configuracoes_f10(c):
     """F10 opens the settings once; Esc cancels without reaching the sale tab; Enter
-    saves what the keys changed (Part 1.5; issue 15, fault 1)."""
+    saves what the keys changed."""
     no_caixa(c)
     marca = c.marca()
     c.tecla("F10")
@@ -654,7 +649,7 @@ def configuracoes_f10(c):
 
 # Windows that Esc closes, each with the key that opens it, and whether it needs an open
 # sale with an item. Esc closes the window and nothing else; the reflex Enter after it
-# must not reach the sale tab's sign-out question (issue 15, fault 1).
+# must not reach the sale tab's sign-out question.
 JANELAS = (
     ("F10", "Configuracoes", False),
     ("F1", "Ajuda", False),
@@ -718,8 +713,7 @@ def cancelar_venda(c):
 def sair_do_sistema(c):
     """Esc on the sale tab without a sale asks "Deseja Finalizar o Sistema?" with the
     buttons in Portuguese; Esc answers Cancel and the question does not come back; Esc
-    and OK sign the operator out, keeping his e-mail (Parts 2.1, 2.2; issue 15, faults 1
-    and 7)."""
+    and OK sign the operator out, keeping his e-mail."""
     no_caixa(c)
     marca = c.marca()
     c.tecla("Escape")
@@ -744,8 +738,8 @@ def sair_do_sistema(c):
 
 @jornada
 def cancelamento_e_devolucao(c):
-    """Item cancellation by "-" and a barcode, and F4 (Part 2.4); the returns window (F9)
-    with its "ok" and Esc (Part 2.6)."""
+    """Item cancellation by "-" and a barcode, and F4; the returns window (F9)
+    with its "ok" and Esc."""
     no_caixa(c)
     for codigo in (ARROZ, FEIJAO, CAFE):
         registrar(c, codigo)
@@ -800,7 +794,7 @@ def cancelamento_e_devolucao(c):
 def envio_falhou(c):
     """An upload that fails (status 500): its message closes with Enter and the keyboard
     is back at once, with no window manager: F5 and Enter synchronise, the next scan
-    goes into the entry (Part 4.4; issue 15, fault 2)."""
+    goes into the entry."""
     no_caixa(c)
     c.sim("/__sim/fail?comando=upload_venda&modo=500", "")
     registrar(c, ARROZ)

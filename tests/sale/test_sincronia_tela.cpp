@@ -22,6 +22,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -84,6 +88,16 @@ protected:
     }
 
     QString empresa() const { return dir.path() + "11222333000181/"; }
+
+    void escanear(const QString& codigo) {
+        w->Vendas().Focar_Busca();
+        w->Vendas().Edt_Prod_Busca->setEditText(QString());
+        QTest::keyClicks(QApplication::focusWidget(), codigo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Enter in the quantity and price boxes enters the item.
+        for (int i = 0; i < 3 && QApplication::focusWidget() != w->Vendas().Edt_Prod_Busca; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 
     CloudSim sim;
     TestDir dir;
@@ -182,15 +196,179 @@ TEST_F(Nuvem, ANewerInstallerIsAnnounced) {
 
 TEST_F(Nuvem, FailedSynchronisationKeepsTheLastDate) {
     entrar();
+    sincronizar();
+    IniFile ini(dir.file("confg.ini"));
+    const QDateTime antes = ini.ReadDateTime(CloudSim::EMAIL, "dt_sinc_update", {});
     sim.falhar("sincronia", "json");
+    MessageBox::clearShown();
     sincronizar();
     TVendas_Tab& v = w->Vendas();
     EXPECT_EQ(v.Edt_Prod_Busca->currentText(), "Erro Inesperado!");
     EXPECT_TRUE(v.Lbx_Cupom->isVisible());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Line = 0"));
-    IniFile ini(dir.file("confg.ini"));
-    EXPECT_EQ(ini.ReadDateTime(CloudSim::EMAIL, "dt_sinc_update", {}),
-              QDateTime(QDate(1982, 3, 15), QTime(0, 0)));
+    ASSERT_EQ(MessageBox::shown().size(), 1);
+    EXPECT_TRUE(
+        MessageBox::shown()[0].startsWith(QString::fromUtf8("A sincronia não foi concluída")));
+    EXPECT_EQ(IniFile(dir.file("confg.ini")).ReadDateTime(CloudSim::EMAIL, "dt_sinc_update", {}),
+              antes);
+    EXPECT_EQ(sql("pragma integrity_check"), "ok");
+
+    // The failure's text is selected: the next scan replaces it, even after the cursor
+    // moved, and finds its product.
+    EXPECT_EQ(v.Edt_Prod_Busca->lineEdit()->selectedText(), "Erro Inesperado!");
+    v.Edt_Prod_Busca->lineEdit()->end(false);
+    ASSERT_EQ(QApplication::focusWidget(), v.Edt_Prod_Busca);
+    QTest::keyClicks(QApplication::focusWidget(), "7891000100011");
+    EXPECT_EQ(v.Edt_Prod_Busca->currentText(), "7891000100011");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 3 && QApplication::focusWidget() != v.Edt_Prod_Busca; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_GT(w->Venda.Venda_ID, 0);
+    EXPECT_EQ(sql("select count(*) from venda_produtos where prod_cbarra='7891000100011'"), "1");
+}
+
+TEST_F(Nuvem, TheNextRunAsksForWhatChangedSinceTheLast) {
+    entrar();
+    sincronizar();
+    const QDateTime fim = QDateTime::currentDateTime();
+    sim.falhar("sincronia", "lento", {}, 1.5);
+    QTest::keyClick(w->Vendas().Edt_Prod_Busca, Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // While it runs: a gold button with its picture turning.
+    QTRY_VERIFY(w->Sincronia().Img_Update->Girando());
+    EXPECT_EQ(w->Circ_Update->fillColor(), QColor("#FFD700"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Tarvel_Sincronia_Donwload::Ativa(), 30000);
+    qApp->processEvents();
+    EXPECT_EQ(w->Circ_Update->fillColor(), QColor(0x32, 0xCD, 0x32));
+    EXPECT_FALSE(w->Sincronia().Img_Update->Girando());
+    EXPECT_EQ(w->Sincronia().Img_Update->Opacity(), 1.0);
+    EXPECT_EQ(w->Sincronia().Img_Update->RotationAngle(), 0.0);
+
+    const QJsonArray pedidos = sim.requests("sincronia");
+    ASSERT_EQ(pedidos.size(), 2);
+    const QDateTime enviado =
+        QDateTime::fromString(pedidos[1].toObject()["fields"].toArray()[3].toArray()[1].toString(),
+                              "yyyy-MM-dd HH:mm:ss");
+    EXPECT_GE(enviado, fim.addSecs(-5));
+    EXPECT_LE(enviado, QDateTime::currentDateTime());
+}
+
+TEST_F(Nuvem, FullSynchronisationRefusedOfflineOrWithASaleOpen) {
+    entrar();
+    sincronizar();
+    const QString produtos = sql("select count(*) from produtos");
+    const struct {
+        const char* caso;
+        std::function<void()> preparar;
+        const char* mensagem;
+    } casos[] = {
+        {"offline", [&] { w->ConexaoWeb = false; }, "Sem conexão com o sistema web"},
+        {"a sale open",
+         [&] {
+             w->ConexaoWeb = true;
+             escanear("7891000100011");
+             ASSERT_GT(w->Venda.Venda_ID, 0);
+         },
+         "Existe uma venda em aberto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.preparar();
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        w->Sincronia().Img_Update_Completa();
+        EXPECT_FALSE(Tarvel_Sincronia_Donwload::Ativa());
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        EXPECT_TRUE(MessageBox::shown()[0].startsWith(QString::fromUtf8(c.mensagem)))
+            << MessageBox::shown()[0].toStdString();
+        EXPECT_EQ(sim.requests("sincronia").size(), 1);
+        EXPECT_EQ(sql("select count(*) from produtos"), produtos);
+        EXPECT_FALSE(QFile::exists(empresa() + "dbase_novo.s3db"));
+    }
+    // The items rung up stay with the open sale.
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from venda_produtos where venda_id=%1")
+                      .arg(w->Venda.Venda_ID)),
+              "1");
+}
+
+// A full run builds its database beside the company's: until it ends whole, nothing of
+// the old one is lost, and the unsent sales it drops are kept in a file first.
+TEST_F(Nuvem, FullSynchronisationNeverLeavesTheTerminalWithoutItsData) {
+    entrar();
+    sincronizar();
+    const QString produtos = sql("select count(*) from produtos");
+    dm->FDConnection1.exec(
+        QStringLiteral(
+            "insert into venda (id, venda_cod, Dt_Venda, concluido, venda_status, venda_total) "
+            "values (1, 'NAOENVIADA', '%1', 1, 0, 12.5), (2, 'ENVIADA', '%1', 1, 1, 3);"
+            "insert into venda_produtos (venda_id, venda_cod, prod_id, produto, prod_geral, "
+            "concluido, apagado) values (1, 'NAOENVIADA', 1, 'Arroz', 12.5, 1, 0)")
+            .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    w->Venda_Alert();
+    ASSERT_FALSE(w->Circ_Vendas_Alert->isHidden());
+
+    for (const char* modo : {"recusar", "json", "truncado"}) {
+        SCOPED_TRACE(modo);
+        sim.reset();
+        sim.falhar("sincronia", modo);
+        MessageBox::clearShown();
+        MessageBox::setNextAnswer(MessageBox::Ok); // drop the unsent sale
+        w->Sincronia().Img_Update_Completa();
+        QTRY_VERIFY_WITH_TIMEOUT(!Tarvel_Sincronia_Donwload::Ativa(), 30000);
+        qApp->processEvents();
+        ASSERT_EQ(MessageBox::shown().size(), 2);
+        EXPECT_TRUE(MessageBox::shown()[1].contains("mantidos como estavam"))
+            << MessageBox::shown()[1].toStdString();
+        EXPECT_EQ(sql("select count(*) from produtos"), produtos);
+        EXPECT_EQ(sql("select count(*) from venda"), "2");
+        EXPECT_EQ(sql("pragma integrity_check"), "ok");
+        EXPECT_FALSE(QFile::exists(empresa() + "dbase_novo.s3db"));
+        EXPECT_TRUE(QDir(empresa()).entryList({"Vendas_Nao_Enviadas_*"}).isEmpty());
+    }
+
+    sim.reset();
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    w->Sincronia().Img_Update_Completa();
+    QTRY_VERIFY_WITH_TIMEOUT(!Tarvel_Sincronia_Donwload::Ativa(), 30000);
+    qApp->processEvents();
+    EXPECT_EQ(sql("select count(*) from venda"), "0");
+    EXPECT_EQ(sql("select count(*) from produtos"), produtos);
+    EXPECT_EQ(sql("pragma integrity_check"), "ok");
+    EXPECT_EQ(dm->FDConnection1.path(), empresa() + "dbase.s3db");
+    EXPECT_TRUE(w->Circ_Vendas_Alert->isHidden()); // counted again
+    EXPECT_EQ(sim.requests("sincronia").last().toObject()["fields"].toArray()[3].toArray()[1],
+              "1982-03-15 00:00:00");
+
+    const QStringList guardadas = QDir(empresa()).entryList({"Vendas_Nao_Enviadas_*.json"});
+    ASSERT_EQ(guardadas.size(), 1);
+    ASSERT_EQ(MessageBox::shown().size(), 2);
+    EXPECT_TRUE(MessageBox::shown()[1].contains(guardadas[0]));
+    QFile f(empresa() + guardadas[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonArray vendas = QJsonDocument::fromJson(f.readAll())["vendas"].toArray();
+    ASSERT_EQ(vendas.size(), 1); // the sent one is in the account already
+    EXPECT_EQ(vendas[0]["venda_cod"].toString(), "NAOENVIADA");
+    EXPECT_EQ(vendas[0]["venda_total"].toDouble(), 12.5);
+    EXPECT_EQ(vendas[0]["venda_produtos"].toArray()[0].toObject()["produto"].toString(), "Arroz");
+}
+
+TEST_F(Nuvem, ASaleRungUpDuringAFullRunStaysWithTheNewDatabase) {
+    entrar();
+    sincronizar();
+    sim.falhar("sincronia", "lento", {}, 1.5);
+    w->Sincronia().Img_Update_Completa();
+    ASSERT_TRUE(Tarvel_Sincronia_Donwload::Ativa());
+    escanear("7891000100011");
+    const qint32 venda = w->Venda.Venda_ID;
+    ASSERT_GT(venda, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!Tarvel_Sincronia_Donwload::Ativa(), 30000);
+    qApp->processEvents();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from venda_produtos where venda_id=%1 and "
+                                 "prod_cbarra='7891000100011'")
+                      .arg(venda)),
+              "1");
+    EXPECT_EQ(sql("select concluido from venda"), "0");
     EXPECT_EQ(sql("pragma integrity_check"), "ok");
 }
 
