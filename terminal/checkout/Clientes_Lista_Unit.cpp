@@ -431,6 +431,11 @@ void TClientes_Lista::Preencher_Listas() {
         m_nomes->setWidget(Cbx_Client_Nome->lineEdit());
         m_nomes->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
         m_nomes->setMaxVisibleItems(10);
+        // A window of its own: it takes none of the form's look unless given it.
+        m_nomes->popup()->setStyleSheet(QStringLiteral(
+            "QListView { font-size: 16pt; border: 2px solid #45A3CE; }"
+            "QListView::item { padding: 4px 8px; }"
+            "QListView::item:selected { background: #D4ECF7; color: black; }"));
         connect(Cbx_Client_Nome->lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& texto) { Completar_Nome(texto); });
         connect(m_nomes, qOverload<const QString&>(&QCompleter::activated), this,
@@ -452,16 +457,21 @@ void TClientes_Lista::Completar_Nome(const QString& texto) {
     static_cast<QStringListModel*>(m_nomes->model())->setStringList(nomes);
     // The name typed in full needs no offer.
     const bool completo = nomes.size() == 1 && nomes.first() == texto;
-    if (nomes.isEmpty() || completo)
+    m_nome_escolhido = false;
+    if (nomes.isEmpty() || completo) {
         m_nomes->popup()->hide();
-    else
+    } else {
         m_nomes->complete();
+        // Nothing is taken until the operator goes into the list: Enter keeps the text.
+        m_nomes->popup()->setCurrentIndex(QModelIndex());
+    }
 }
 
 void TClientes_Lista::Aceitar_Nome() {
     if (!m_nomes || !m_nomes->popup()->isVisible()) return;
     const QModelIndex escolhido = m_nomes->popup()->currentIndex();
-    if (escolhido.isValid()) Cbx_Client_Nome->setEditText(escolhido.data().toString());
+    if (m_nome_escolhido && escolhido.isValid())
+        Cbx_Client_Nome->setEditText(escolhido.data().toString());
     m_nomes->popup()->hide();
 }
 
@@ -775,8 +785,10 @@ bool TClientes_Lista::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (m_nomes && watched == m_nomes->popup()) {
-        // Enter on the names offered takes the one highlighted, if any, and moves on as
-        // Enter in the field does.
+        // Enter on the names offered takes the one the operator moved to, if any, and
+        // moves on as Enter in the field does.
+        if (desce && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up))
+            m_nome_escolhido = true;
         if (enter && desce) {
             Aceitar_Nome();
             focusNextChild();

@@ -95,7 +95,7 @@ private:
     void Mostrar_Pagina(QWidget* pagina);
     void Preencher_Listas();
     void Completar_Nome(const QString& texto); // names that begin with the text typed
-    void Aceitar_Nome();                       // the name highlighted, if any, into the field
+    void Aceitar_Nome(); // the name the operator moved to, if any, into the field
     int Linha_Selecionada() const;
     void Selecionar_Linha(int linha);
     void Mover_Selecao(int passo);
@@ -111,6 +111,7 @@ private:
     TVenda& m_venda;
     TClientes_Modelo* m_modelo = nullptr;
     QCompleter* m_nomes = nullptr; // the name field's completion, when Cliente_Lista is on
+    bool m_nome_escolhido = false; // the operator moved into the names offered
     QLabel* m_titulo = nullptr;
     qint32 m_carregado = 0; // the customer Abre_Cliente put into the form
     bool m_saindo = false;  // a field's exit is being handled

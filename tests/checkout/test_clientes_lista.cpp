@@ -290,6 +290,15 @@ TEST_F(ClientesLista, TheNameFieldOffersNamesFromTheDatabaseAsTheOperatorTypes) 
         nomes << oferta->model()->index(i, 0).data().toString();
     EXPECT_EQ(nomes, (QStringList{"Joana Silveira", "Jose da Silva"}));
 
+    // Enter without going into the list keeps the text typed.
+    QTest::keyClick(oferta->popup(), Qt::Key_Return);
+    EXPECT_FALSE(oferta->popup()->isVisible());
+    EXPECT_EQ(w->Cbx_Client_Nome->currentText(), "jo");
+    w->Cbx_Client_Nome->setFocus();
+    QTest::keyClick(w->Cbx_Client_Nome, Qt::Key_Backspace);
+    QTest::keyClicks(w->Cbx_Client_Nome, "o");
+    ASSERT_TRUE(oferta->popup()->isVisible());
+
     // The second name, and Enter: it is taken, and leaving the field loads the customer.
     QTest::keyClick(oferta->popup(), Qt::Key_Down);
     QTest::keyClick(oferta->popup(), Qt::Key_Down);
