@@ -1,5 +1,6 @@
 #include "Clientes_Lista_Unit.h"
 
+#include "checkout/Clientes_Nomes_Oferta.h"
 #include "widgets/Desenhos.h"
 #include "widgets/Lista_Modelo.h"
 
@@ -13,7 +14,6 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -422,26 +422,8 @@ TClientes_Lista::TClientes_Lista(TDModule& DModule, const TSettings& config, TVe
 TClientes_Lista::~TClientes_Lista() = default;
 
 void TClientes_Lista::Preencher_Listas() {
-    if (m_config.conf_Cliente_Lista) {
-        // The names are offered as the operator types, a few at a time from the
-        // database: loading every customer's name made the window slow to open.
-        Cbx_Client_Nome->setCompleter(nullptr);
-        m_nomes = new QCompleter(new QStringListModel(this), this);
-        m_nomes->setObjectName(QStringLiteral("Cpl_Client_Nome"));
-        m_nomes->setWidget(Cbx_Client_Nome->lineEdit());
-        m_nomes->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-        m_nomes->setMaxVisibleItems(10);
-        // A window of its own: it takes none of the form's look unless given it.
-        m_nomes->popup()->setStyleSheet(QStringLiteral(
-            "QListView { font-size: 16pt; border: 2px solid #45A3CE; }"
-            "QListView::item { padding: 4px 8px; }"
-            "QListView::item:selected { background: #D4ECF7; color: black; }"));
-        connect(Cbx_Client_Nome->lineEdit(), &QLineEdit::textEdited, this,
-                [this](const QString& texto) { Completar_Nome(texto); });
-        connect(m_nomes, qOverload<const QString&>(&QCompleter::activated), this,
-                [this](const QString& nome) { Cbx_Client_Nome->setEditText(nome); });
-        m_nomes->popup()->installEventFilter(this);
-    }
+    if (m_config.conf_Cliente_Lista)
+        m_nomes = new TNomes_Oferta(m_conexao, Cbx_Client_Nome, [this] { focusNextChild(); }, this);
     Cbx_Client_Nome->setCurrentIndex(-1);
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
     // A plain list of texts: an item object for each of the country's cities is slow to
@@ -450,29 +432,6 @@ void TClientes_Lista::Preencher_Listas() {
         new QStringListModel(Clientes_Cidades(m_conexao), Cbx_Client_Cidade));
     if (!m_config.Emp_UF.isEmpty()) escolher(Cbx_Client_Estado, m_config.Emp_UF);
     if (!m_config.Emp_Cidade.isEmpty()) escolher(Cbx_Client_Cidade, m_config.Emp_Cidade);
-}
-
-void TClientes_Lista::Completar_Nome(const QString& texto) {
-    const QStringList nomes = Clientes_Nomes_Iniciados(m_conexao, texto, 20);
-    static_cast<QStringListModel*>(m_nomes->model())->setStringList(nomes);
-    // The name typed in full needs no offer.
-    const bool completo = nomes.size() == 1 && nomes.first() == texto;
-    m_nome_escolhido = false;
-    if (nomes.isEmpty() || completo) {
-        m_nomes->popup()->hide();
-    } else {
-        m_nomes->complete();
-        // Nothing is taken until the operator goes into the list: Enter keeps the text.
-        m_nomes->popup()->setCurrentIndex(QModelIndex());
-    }
-}
-
-void TClientes_Lista::Aceitar_Nome() {
-    if (!m_nomes || !m_nomes->popup()->isVisible()) return;
-    const QModelIndex escolhido = m_nomes->popup()->currentIndex();
-    if (m_nome_escolhido && escolhido.isValid())
-        Cbx_Client_Nome->setEditText(escolhido.data().toString());
-    m_nomes->popup()->hide();
 }
 
 void TClientes_Lista::Mostrar_Pagina(QWidget* pagina) {
@@ -784,20 +743,10 @@ bool TClientes_Lista::eventFilter(QObject* watched, QEvent* event) {
             if (desce && !k->isAutoRepeat()) Escolher();
             return true;
         }
-    } else if (m_nomes && watched == m_nomes->popup()) {
-        // Enter on the names offered takes the one the operator moved to, if any, and
-        // moves on as Enter in the field does.
-        if (desce && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up))
-            m_nome_escolhido = true;
-        if (enter && desce) {
-            Aceitar_Nome();
-            focusNextChild();
-            return true;
-        }
     } else if (TabControl1->currentWidget() == Tb_Cad && desce) {
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (enter && !(combo && combo->view()->isVisible())) {
-            if (watched == Cbx_Client_Nome) Aceitar_Nome();
+            if (watched == Cbx_Client_Nome && m_nomes) m_nomes->Aceitar();
             focusNextChild();
             return true;
         }

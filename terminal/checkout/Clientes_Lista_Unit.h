@@ -6,7 +6,6 @@
 #include <QString>
 
 class QComboBox;
-class QCompleter;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -18,6 +17,7 @@ struct TSettings;
 struct TVenda;
 class TDModule;
 class TClientes_Modelo;
+class TNomes_Oferta;
 
 namespace db {
 class Connection;
@@ -94,8 +94,6 @@ protected:
 private:
     void Mostrar_Pagina(QWidget* pagina);
     void Preencher_Listas();
-    void Completar_Nome(const QString& texto); // names that begin with the text typed
-    void Aceitar_Nome(); // the name the operator moved to, if any, into the field
     int Linha_Selecionada() const;
     void Selecionar_Linha(int linha);
     void Mover_Selecao(int passo);
@@ -110,8 +108,7 @@ private:
     const TSettings& m_config;
     TVenda& m_venda;
     TClientes_Modelo* m_modelo = nullptr;
-    QCompleter* m_nomes = nullptr; // the name field's completion, when Cliente_Lista is on
-    bool m_nome_escolhido = false; // the operator moved into the names offered
+    TNomes_Oferta* m_nomes = nullptr; // the names offered, when Cliente_Lista is on
     QLabel* m_titulo = nullptr;
     qint32 m_carregado = 0; // the customer Abre_Cliente put into the form
     bool m_saindo = false;  // a field's exit is being handled
