@@ -221,9 +221,10 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
             throw;
         }
         try {
-            // The rows written go into the name searches' indexes at once, here on the
-            // worker; the searches are exact without it, only slower.
-            Busca_Indices_Aplicar(conexao);
+            // The rows written go into the name searches' indexes, here on the worker, in
+            // parts short enough for the sale screen's scans to go on meanwhile; the
+            // searches are exact without it, only slower.
+            Busca_Indices_Aplicar(conexao, 500);
         } catch (const Error&) {
         }
         despejo.get();

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <filesystem>
 #include <system_error>
@@ -243,16 +244,26 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
     const QString tabela = QString::fromLatin1(i.tabela);
     const QString colunas = QString::fromLatin1(i.colunas);
     const QString anotar = QStringLiteral("INSERT OR IGNORE INTO %1 (id) VALUES (%2.id);");
+    // A row whose texts are those the index holds for it needs nothing: a synchronisation
+    // that writes the whole catalogue again changes few names.
+    QStringList iguais, mudou;
+    for (const QString& c : colunas.split(QStringLiteral(", "))) {
+        iguais << QStringLiteral("(%1 IS new.%1)").arg(c);
+        mudou << QStringLiteral("(old.%1 IS NOT new.%1)").arg(c);
+    }
     return {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
                        "detail=none, columnsize=0)")
             .arg(indice, colunas),
         QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
-        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 BEGIN\n    %3\nEND")
-            .arg(indice, tabela, anotar.arg(fila(indice), QStringLiteral("new"))),
-        QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 BEGIN\n"
-                       "    %4\n    %5\nEND")
-            .arg(indice, colunas, tabela, anotar.arg(fila(indice), QStringLiteral("old")),
+        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 WHEN NOT EXISTS "
+                       "(SELECT 1 FROM %1 WHERE (rowid = new.id) AND %3) BEGIN\n    %4\nEND")
+            .arg(indice, tabela, iguais.join(QStringLiteral(" AND ")),
+                 anotar.arg(fila(indice), QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 WHEN "
+                       "(old.id IS NOT new.id) OR %4 BEGIN\n    %5\n    %6\nEND")
+            .arg(indice, colunas, tabela, mudou.join(QStringLiteral(" OR ")),
+                 anotar.arg(fila(indice), QStringLiteral("old")),
                  anotar.arg(fila(indice), QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER %1_excluir AFTER DELETE ON %2 BEGIN\n    %3\nEND")
             .arg(indice, tabela, anotar.arg(fila(indice), QStringLiteral("old"))),
@@ -350,28 +361,40 @@ bool Busca_Indice_Pronto(db::Connection& c, const QString& indice) {
     return inteiro(c, indice);
 }
 
-void Busca_Indices_Aplicar(db::Connection& c) {
+void Busca_Indices_Aplicar(db::Connection& c, int lote) {
     for (const IndiceTrigramas& i : Indices_Trigramas) {
         const QString indice = QString::fromLatin1(i.indice);
         if (!inteiro(c, indice)) continue;
-        db::Query q(c);
-        q.setSql(QStringLiteral("select exists (select 1 from %1)").arg(fila(indice)));
-        q.open();
-        if (!q.field(0).asBoolean()) continue;
-        q.close();
-        db::Transaction t(c);
-        // The old pieces of every row noted, then its present ones: each statement makes
-        // the index flush once.
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT id FROM %2)")
-                   .arg(indice, fila(indice)));
-        c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM %4 f JOIN %5 t "
-                              "ON t.id = f.id")
-                   .arg(indice, QString::fromLatin1(i.colunas),
-                        QStringLiteral("t.") + QString::fromLatin1(i.colunas).replace(
-                                                   QStringLiteral(", "), QStringLiteral(", t.")),
-                        fila(indice), QString::fromLatin1(i.tabela)));
-        c.exec(QStringLiteral("DELETE FROM %1").arg(fila(indice)));
-        t.commit();
+        const QString colunas = QString::fromLatin1(i.colunas);
+        // The rows noted, all of them or the next `lote` in id order.
+        const QString anotados =
+            lote > 0 ? QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT %2")
+                           .arg(fila(indice))
+                           .arg(lote)
+                     : QStringLiteral("SELECT id FROM %1").arg(fila(indice));
+        db::Query resta(c);
+        resta.setSql(QStringLiteral("select exists (select 1 from %1)").arg(fila(indice)));
+        for (bool primeiro = true;; primeiro = false) {
+            resta.open();
+            const bool ha = resta.field(0).asBoolean();
+            resta.close();
+            if (!ha) break;
+            // Between two parts the write lock is left free a moment, so that the sale
+            // screen's statements never wait long behind a synchronisation's end.
+            if (!primeiro) QThread::msleep(2);
+            db::Transaction t(c);
+            // The old pieces of the rows noted, then their present ones: each statement
+            // makes the index flush once.
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(indice, anotados));
+            c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM (%4) f "
+                                  "JOIN %5 t ON t.id = f.id")
+                       .arg(indice, colunas,
+                            QStringLiteral("t.") +
+                                QString(colunas).replace(QStringLiteral(", "), QStringLiteral(", t.")),
+                            anotados, QString::fromLatin1(i.tabela)));
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(fila(indice), anotados));
+            t.commit();
+        }
     }
 }
 

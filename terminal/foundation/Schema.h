@@ -25,10 +25,12 @@ QStringList Schema_Indices_Busca();
 // (Busca_Indices_Aplicar).
 void Schema_Atualizar(db::Connection& connection);
 
-// Moves the rows written since (noted by the triggers) into the trigram indexes, one
-// transaction per index, at the cost of indexing them at once: for the end of a
-// synchronisation, or any large write. Searches are exact without it, reading those rows
-// too; they are quicker with it. Not to be called inside a transaction.
-void Busca_Indices_Aplicar(db::Connection& connection);
+// Moves the rows written since (noted by the triggers) into the trigram indexes, at the
+// cost of indexing them at once: for the end of a synchronisation, or any large write.
+// Searches are exact without it, reading those rows too; they are quicker with it. With
+// `lote` > 0 it goes `lote` rows to a transaction, leaving the write lock free in between
+// (for a worker while the sale screen works); otherwise one transaction per index. Not to
+// be called inside a transaction.
+void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
 // The trigram index `indice` (with its queue and triggers) is there to be used.
 bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);

@@ -287,6 +287,11 @@ TEST_F(SchemaTest, TrigramIndexesFollowEveryWriteToTheirTables) {
         EXPECT_TRUE(indexados(conn, indice, "Feijão").isEmpty());
         EXPECT_EQ(indexados(conn, indice, "farinha"), QList<qint64>{1});
 
+        // Written again as it stands, as a synchronisation of the whole catalogue does.
+        sql("insert or replace into TAB (id, TEXTO, OUTRO) values (1, 'Farinha', 'Dona')", false);
+        sql("update TAB set TEXTO = 'Farinha' where id = 1", false);
+        EXPECT_EQ(indexados(conn, indice, "farinha"), QList<qint64>{1});
+
         sql("update TAB set TEXTO = 'Arroz Integral' where id = 2");
         sql("update TAB set OUTRO = 'Camil' where id = 2");
         sql("update TAB set NUMERO = 7 where id = 2", false); // a column outside the index
