@@ -383,14 +383,25 @@ void Busca_Indices_Aplicar(db::Connection& c, int lote) {
             // screen's statements never wait long behind a synchronisation's end.
             if (!primeiro) QThread::msleep(2);
             db::Transaction t(c);
-            // The old pieces of the rows noted, then their present ones: each statement
-            // makes the index flush once.
-            c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(indice, anotados));
+            // Of the rows noted, those gone or whose texts are not those the index holds
+            // lose their old pieces and get their present ones; the others (a customer
+            // deleted and written again as it was) need nothing. Each statement makes the
+            // index flush once.
+            QStringList iguais;
+            for (const QString& coluna : colunas.split(QStringLiteral(", ")))
+                iguais << QStringLiteral("(i.%1 IS t.%1)").arg(coluna);
+            const QString indexado = QStringLiteral("EXISTS (SELECT 1 FROM %1 i WHERE (i.rowid = "
+                                                    "t.id) AND %2)")
+                                         .arg(indice, iguais.join(QStringLiteral(" AND ")));
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT f.id FROM (%2) f LEFT "
+                                  "JOIN %3 t ON t.id = f.id WHERE (t.id IS NULL) OR NOT %4)")
+                       .arg(indice, anotados, QString::fromLatin1(i.tabela), indexado));
             c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM (%4) f "
-                                  "JOIN %5 t ON t.id = f.id")
+                                  "JOIN %5 t ON t.id = f.id WHERE NOT EXISTS (SELECT 1 FROM %1 i "
+                                  "WHERE i.rowid = t.id)")
                        .arg(indice, colunas,
-                            QStringLiteral("t.") +
-                                QString(colunas).replace(QStringLiteral(", "), QStringLiteral(", t.")),
+                            QStringLiteral("t.") + QString(colunas).replace(QStringLiteral(", "),
+                                                                            QStringLiteral(", t.")),
                             anotados, QString::fromLatin1(i.tabela)));
             c.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(fila(indice), anotados));
             t.commit();
