@@ -245,10 +245,13 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
     const QString colunas = QString::fromLatin1(i.colunas);
     const QString anotar = QStringLiteral("INSERT OR IGNORE INTO %1 (id) VALUES (%2.id);");
     // A row whose texts are those the index holds for it needs nothing: a synchronisation
-    // that writes the whole catalogue again changes few names.
+    // that writes the whole catalogue again changes few names. The texts are read from
+    // the index's own copy (its table "_content", columns c0, c1 ... in the index's
+    // order), a plain lookup by id, at a fraction of the cost of a query of the index.
     QStringList iguais, mudou;
+    int n = 0;
     for (const QString& c : colunas.split(QStringLiteral(", "))) {
-        iguais << QStringLiteral("(%1 IS new.%1)").arg(c);
+        iguais << QStringLiteral("(c%1 IS new.%2)").arg(n++).arg(c);
         mudou << QStringLiteral("(old.%1 IS NOT new.%1)").arg(c);
     }
     return {
@@ -257,7 +260,7 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
             .arg(indice, colunas),
         QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
         QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 WHEN NOT EXISTS "
-                       "(SELECT 1 FROM %1 WHERE (rowid = new.id) AND %3) BEGIN\n    %4\nEND")
+                       "(SELECT 1 FROM %1_content WHERE (id = new.id) AND %3) BEGIN\n    %4\nEND")
             .arg(indice, tabela, iguais.join(QStringLiteral(" AND ")),
                  anotar.arg(fila(indice), QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 WHEN "
