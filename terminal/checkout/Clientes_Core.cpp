@@ -31,6 +31,22 @@ namespace {
 // average before it finds its fifty.
 constexpr double Custo_Caminhada = 1.0;
 
+// The forms a document may be stored in, besides the text typed: its digits alone, and its
+// digits punctuated as a CPF (123.456.789-09) or a CNPJ (12.345.678/0001-90). Customers
+// registered here keep the digits; the cloud account's keep whatever was typed there. A
+// text that is not eleven or fourteen digits gives itself, so that no form is empty (an
+// empty form would find every customer stored without a document).
+QStringList Documento_Formas(const QString& texto) {
+    const QString d = SoNumeros(texto);
+    if (d.size() == 11)
+        return {d, QStringLiteral("%1.%2.%3-%4")
+                       .arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2))};
+    if (d.size() == 14)
+        return {d, QStringLiteral("%1.%2.%3/%4-%5")
+                       .arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2))};
+    return {texto, texto};
+}
+
 } // namespace
 
 QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto) {
@@ -55,7 +71,8 @@ QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from clientes where 1"));
-    q.addSql(QStringLiteral("and ((id=:id) or (cpf_cnpj=:texto) or (rg_ie=:texto)"));
+    q.addSql(QStringLiteral("and ((id=:id) or (cpf_cnpj in (:texto, :doc_digitos, "
+                            ":doc_pontuado)) or (rg_ie=:texto)"));
     if (consulta.isEmpty())
         q.addSql(QStringLiteral("or (nome like :padrao ESCAPE '\\') or (apelido like :padrao "
                                 "ESCAPE '\\'))"));
@@ -67,6 +84,9 @@ QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto
     q.addSql(QStringLiteral("order by nome, id LIMIT 50"));
     q.bind(QStringLiteral(":id"), StringToInteger(t));
     q.bind(QStringLiteral(":texto"), t);
+    const QStringList documento = Documento_Formas(t);
+    q.bind(QStringLiteral(":doc_digitos"), documento[0]);
+    q.bind(QStringLiteral(":doc_pontuado"), documento[1]);
     q.bind(QStringLiteral(":padrao"), padrao);
     if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
     q.open();

@@ -24,7 +24,8 @@ struct TCliente_Linha {
     QString credito;
 };
 
-// The customers whose id, cpf_cnpj or rg_ie equals the trimmed text, or whose name or
+// The customers whose id, cpf_cnpj or rg_ie equals the trimmed text, whose cpf_cnpj is the
+// document typed with or without its dots, dash and slash, or whose name or
 // nickname holds its words in order ("jo si" finds "Jose da Silva"; "%" and "_" are
 // matched literally; through the trigram index when a word has three characters, see
 // Busca_Texto). At most 50, in name order (then id); an empty text lists the first 50.

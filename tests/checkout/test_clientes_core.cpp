@@ -86,7 +86,11 @@ TEST_F(ClientesCore, SearchByIdDocumentRgAndNamePattern) {
         {"  52998224725 ", {7}},  // the document, trimmed
         {"MG-12.345", {7}},       // the identity card exactly as stored
         {"390.533.447-05", {30}}, // a punctuated document as stored
-        {"39053344705", {}},      // ... is not found by its digits
+        {"39053344705", {30}},    // ... and by its digits
+        {"529.982.247-25", {7}},  // a document stored as digits, typed punctuated
+        {"529982247-25", {7}},    // ... or half of it
+        {"11.444.777/0001-61", {12}}, // a CNPJ alike
+        {"114.447.770-00", {}},   // the CNPJ's first eleven digits are no CPF of it
         {"jo si", {12, 7}},       // the words in order, any case; name order
         {"si jo", {}},            // not in the other order
         {"aninha", {30}},         // the nickname
