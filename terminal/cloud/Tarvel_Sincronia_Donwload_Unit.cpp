@@ -221,10 +221,11 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
             throw;
         }
         try {
-            // The rows written go into the name searches' indexes, here on the worker, in
-            // parts short enough for the sale screen's scans to go on meanwhile; the
-            // searches are exact without it, only slower.
-            Busca_Indices_Aplicar(conexao, 500);
+            // The rows written go into the name searches' indexes, here on the worker; the
+            // searches are exact without it, only slower. Into the database the sale screen
+            // uses, in parts short enough for its scans to go on meanwhile; into the new
+            // database of a full run, which nothing else reads yet, at once.
+            Busca_Indices_Aplicar(conexao, p.Completa ? 0 : 500);
         } catch (const Error&) {
         }
         despejo.get();
