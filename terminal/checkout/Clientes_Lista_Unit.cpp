@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -158,6 +159,10 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
       m_conexao(conexao), m_config(config), m_venda(venda) {
     Cobrir_Pai();
     Rct_Painel->setMaximumWidth(960);
+    // The panel stands the screen's height less 100 and slides in from x = -700 in a
+    // second.
+    if (QScreen* tela = screen()) Rct_Painel->setMaximumHeight(tela->geometry().height() - 100);
+    Entrada(1000, [](const QRect& alvo) { return QPoint(-700, alvo.y()); });
     m_titulo = Rct_Painel->findChild<QLabel*>(QStringLiteral("Lab_Titulo"));
 
     auto* icone = new QLabel;
@@ -223,14 +228,15 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
     Rct_BtCancel = botao(QStringLiteral("CANCELAR"), QStringLiteral("#D3D3D3"),
                          QStringLiteral("Rct_BtCancel"));
     Rct_BtCancel->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #D3D3D3; color: #708090; border: none; border-radius: 6px; }"
+        // The slate grey of the caption darkened to read at 4.5:1 on the light grey.
+        "QPushButton { background: #D3D3D3; color: #4F5B66; border: none; border-radius: 6px; }"
         "QPushButton:hover, QPushButton:pressed { background: #808080; color: white; }"));
     Rct_BtCancel->setMinimumSize(200, 54);
     botoes->addWidget(Rct_BtCancel);
     auto* teclas = new QLabel(
         QStringLiteral("↑ ↓ escolher   Enter vender   Insert cadastrar   Esc cancelar"), Tb_Lista);
     teclas->setAlignment(Qt::AlignCenter);
-    teclas->setStyleSheet(QStringLiteral("color: #607D8B; font-size: 11pt;"));
+    teclas->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
     teclas->setWordWrap(true);
     botoes->addWidget(teclas, 1);
     Rct_BtVender =
@@ -373,7 +379,7 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
             "Enter  próximo    F2  gerar CPF    F3  buscar CEP    F5  salvar    Esc  voltar"),
         Tb_Cad);
     teclasCad->setAlignment(Qt::AlignCenter);
-    teclasCad->setStyleSheet(QStringLiteral("color: #607D8B; font-size: 11pt;"));
+    teclasCad->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
     teclasCad->setWordWrap(true);
     botoesCad->addWidget(teclasCad, 1);
     Rec_Bt_Salvar =
@@ -657,6 +663,16 @@ void TClientes_Lista::Lab_Bt_SalvarClick() {
 
     m_venda.Venda_Cliente_ID = 0;
     m_venda.Venda_Cliente_CPF = f.cpf;
+    m_venda.Venda_Cliente_Nome = f.nome;
+    m_venda.Venda_Cliente_Endereco = f.endereco;
+    m_venda.Venda_Cliente_Bairro = f.bairro;
+    m_venda.Venda_Cliente_Numero = f.numero;
+    m_venda.Venda_Cliente_Cidade = f.cidade_digitada;
+    m_venda.Venda_Cliente_CEP = f.cep;
+    m_venda.Venda_Cliente_Fone = f.fone;
+    m_venda.Venda_Cliente_Estado = f.estado_digitado;
+    m_venda.Venda_Cliente_Nasc = f.nascimento;
+    m_venda.Venda_Cliente_Referencia = f.referencia;
     Cliente_Digitado = f;
 
     Alerta_Normal();

@@ -171,8 +171,17 @@ QList<TPlano_Linha> Plano_List(const QDate& primeira, double parcelas, double pr
     const qint64 n = std::llround(parcelas);
     if (n <= 0 || !primeira.isValid()) return linhas;
     const QString NN = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    // Every line shows the same rounded share; no instalment takes up the remainder.
-    const QString valor = QStringLiteral("R$ ") + FormatFloat(MASCARA, prazo / double(n));
+    // In cents: every line shows the rounded share and the last one takes up what the
+    // rounding left, so that the schedule adds up to the credit (27,90 in 4 is three of
+    // 6,98 and one of 6,96). A share rounded up over many instalments of a few cents
+    // would leave the last one below zero; the share is then rounded down instead.
+    const qint64 total = std::llround(prazo * 100);
+    qint64 parte = std::llround(StringToFloat(FormatFloat(MASCARA, prazo / double(n))) * 100);
+    if (parte * (n - 1) > total) parte = total / n;
+    const qint64 ultima = total - parte * (n - 1);
+    auto reais = [](qint64 centavos) {
+        return QStringLiteral("R$ ") + FormatFloat(MASCARA, double(centavos) / 100);
+    };
     QDate d = primeira;
     for (qint64 i = 1; i <= n; ++i) {
         TPlano_Linha l;
@@ -180,7 +189,7 @@ QList<TPlano_Linha> Plano_List(const QDate& primeira, double parcelas, double pr
         l.Parcela = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) +
                     QStringLiteral("° PACELA DE ") + NN;
         l.Dia = d.toString(QStringLiteral("dd/MM")) + u' ' + DiaSemana(d);
-        l.Valor = valor;
+        l.Valor = reais(i == n ? ultima : parte);
         linhas.append(l);
         // addMonths keeps the day or falls back to the month's last one, from the
         // previous date: 31/01, 28/02, 28/03.
@@ -238,8 +247,22 @@ TFinaliza_Passo Finaliza_Validar(const TFinaliza_Campos& campos, const TFinaliza
     if (estado.Pagina_Atual != P::Cliente)
         return recusa(R::Pagina, QString(), true, P::Cliente, QStringLiteral("Cbx_Vendedor"));
     if (estado.Venda_Cliente_ID <= 0 && (v.R > 0 || v.C > 0))
-        return recusa(R::Cliente, QString(), true, P::Cliente, QString());
+        return recusa(R::Cliente,
+                      QStringLiteral("Venda a prazo ou em cheque precisa de um cliente "
+                                     "identificado. Tecle [F11] para buscar o cliente ou [Ins] "
+                                     "para cadastrar um novo."),
+                      true, P::Cliente, QStringLiteral("Cbx_Vendedor"));
     return {};
+}
+
+QString Troco_Confirmacao(const TFinaliza_Campos& campos) {
+    const TFinaliza_Calc v = Venda_Finaliza_Calc(Venda_Finaliza_Calc(campos).Campos);
+    const double troco = -v.X;
+    if (!acima(troco, v.T)) return {};
+    return QStringLiteral("O troco de R$ %1 é maior que o total da venda (R$ %2). Confira o "
+                          "valor recebido em dinheiro (R$ %3): OK grava a venda assim, Cancelar "
+                          "volta ao campo Dinheiro.")
+        .arg(FormatFloat(MASCARA, troco), FormatFloat(MASCARA, v.T), FormatFloat(MASCARA, v.D));
 }
 
 void Venda_Cadastra_Cheque(db::Connection& c, qint32 venda_id, const QString& venda_cod,
@@ -296,13 +319,17 @@ void Venda_Cadastra_Cartao(db::Connection& c, qint32 venda_id, const QString& ve
 void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliza_Campos& campos,
                           qint32 Vendedor_ID, qint32 Entregador_ID, const TCheque& cheque,
                           const TDSet_Cartao& cartoes, const QDate& hoje) {
-    const double total = StringToFloat(campos.Lab_Cupom_Total);
-    const double dinheiro = StringToFloat(campos.Edt_PG_Dinheiro);
-    const double pix = StringToFloat(campos.Edt_PG_PIX);
-    const double valorCheque = StringToFloat(campos.Edt_PG_Cheque);
-    const double cartao = StringToFloat(campos.Edt_PG_Cartao);
-    const double prazo = StringToFloat(campos.Edt_PG_Restante);
-    const double troco = StringToFloat(campos.Edt_PG_Troco);
+    // The change and the credit come from the amounts as they stand, never from a change
+    // field left over from an earlier recompute: 100 typed and F3 at once is 100 tendered.
+    // Twice, as the screen does, so that every amount is the two-decimal one it shows.
+    const TFinaliza_Campos f = Venda_Finaliza_Calc(Venda_Finaliza_Calc(campos).Campos).Campos;
+    const double total = StringToFloat(f.Lab_Cupom_Total);
+    const double dinheiro = StringToFloat(f.Edt_PG_Dinheiro);
+    const double pix = StringToFloat(f.Edt_PG_PIX);
+    const double valorCheque = StringToFloat(f.Edt_PG_Cheque);
+    const double cartao = StringToFloat(f.Edt_PG_Cartao);
+    const double prazo = StringToFloat(f.Edt_PG_Restante);
+    const double troco = StringToFloat(f.Edt_PG_Troco);
     const double entrada = semRuido(dinheiro - troco);
     const bool temCliente = !venda.Venda_Cliente_CPF.trimmed().isEmpty();
     auto doCliente = [temCliente](const QString& t) {
@@ -341,10 +368,10 @@ void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliz
     q.bind(QStringLiteral(":venda_obs"), QString());
     q.bind(QStringLiteral(":cliente_id"), temCliente ? venda.Venda_Cliente_ID : 0);
     q.bind(QStringLiteral(":cliente_cpf"), SoNumeros(venda.Venda_Cliente_CPF));
-    q.bind(QStringLiteral(":entreg_endereco"), doCliente(venda.Venda_Entreg_endereco));
-    q.bind(QStringLiteral(":entreg_cidade"), doCliente(venda.Venda_Entreg_cidade));
-    q.bind(QStringLiteral(":entreg_bairro"), doCliente(venda.Venda_Entreg_bairro));
-    q.bind(QStringLiteral(":entreg_cep"), doCliente(venda.Venda_Entreg_cep));
+    q.bind(QStringLiteral(":entreg_endereco"), doCliente(venda.Venda_Cliente_Endereco));
+    q.bind(QStringLiteral(":entreg_cidade"), doCliente(venda.Venda_Cliente_Cidade));
+    q.bind(QStringLiteral(":entreg_bairro"), doCliente(venda.Venda_Cliente_Bairro));
+    q.bind(QStringLiteral(":entreg_cep"), doCliente(venda.Venda_Cliente_CEP));
     q.bind(QStringLiteral(":vendedor_id"), Vendedor_ID);
     q.bind(QStringLiteral(":entregador_id"), Entregador_ID);
     q.bind(QStringLiteral(":plano_id"), venda.Plano_ID);

@@ -102,7 +102,8 @@ struct TPlano_Linha {
 };
 
 // The schedule: n instalments from the first date, monthly when the period is 30, else
-// that many days apart; each line shows the credit amount over n.
+// that many days apart; each line shows the credit amount over n, rounded, and the last
+// one what is left, so that the lines add up to the credit.
 QList<TPlano_Linha> Plano_List(const QDate& primeira, double parcelas, double prazo,
                                qint32 periodicidade);
 
@@ -151,6 +152,10 @@ struct TFinaliza_Passo {
 TFinaliza_Passo Finaliza_Validar(const TFinaliza_Campos& campos, const TFinaliza_Estado& estado,
                                  const TDSet_Cartao& cartoes);
 
+// The question asked before saving a sale whose change is larger than its total (50,50
+// typed as 505,00); empty when the change is not.
+QString Troco_Confirmacao(const TFinaliza_Campos& campos);
+
 // The cheque row, replaced by sale code: an earlier conclusion's row always goes, and none
 // is written when the cheque amount is zero. Runs inside the caller's transaction.
 void Venda_Cadastra_Cheque(db::Connection& c, qint32 venda_id, const QString& venda_cod,
@@ -159,8 +164,9 @@ void Venda_Cadastra_Cheque(db::Connection& c, qint32 venda_id, const QString& ve
 void Venda_Cadastra_Cartao(db::Connection& c, qint32 venda_id, const QString& venda_cod,
                            double cartao, const TDSet_Cartao& cartoes);
 
-// Concludes the sale: its row, its items, its cheque and card rows, all or nothing.
-// Throws DbError and leaves the database as it was.
+// Concludes the sale: its row, its items, its cheque and card rows, all or nothing. The
+// change and the credit are recomputed from the amounts. Throws DbError and leaves the
+// database as it was.
 void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliza_Campos& campos,
                           qint32 Vendedor_ID, qint32 Entregador_ID, const TCheque& cheque,
                           const TDSet_Cartao& cartoes, const QDate& hoje);

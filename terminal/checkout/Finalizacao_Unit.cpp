@@ -1,6 +1,12 @@
 #include "Finalizacao_Unit.h"
 
-#include "checkout/Clientes_Lista_Unit.h"
+#include "checkout/Credito_Core.h"
+#include "checkout/Finaliza_Cartao_Unit.h"
+#include "checkout/Finaliza_Cheque_Unit.h"
+#include "checkout/Finaliza_Cliente_Unit.h"
+#include "checkout/Finaliza_Pagamentos_Unit.h"
+#include "checkout/Finaliza_Plano_Unit.h"
+#include "checkout/Pix_Core.h"
 #include "checkout/Pix_Pagina_Unit.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Errors.h"
@@ -9,579 +15,228 @@
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString MASCARA = QStringLiteral("0.00,");
-
-QLabel* rotulo(const QString& texto, QWidget* pai, const QString& nome = QString()) {
-    auto* l = new QLabel(texto, pai);
-    if (!nome.isEmpty()) l->setObjectName(nome);
-    return l;
-}
-
-QLineEdit* campo(const QString& nome, QWidget* pai) {
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    return e;
-}
-
 bool eEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+const char* const Estilo_Seta =
+    "QPushButton { background: #ECEFF1; color: #263238; font-size: 13pt; font-weight: bold;"
+    " border: 1px solid #90A4AE; border-radius: 5px; padding: 4px 12px; }"
+    "QPushButton:hover { background: #CFD8DC; }"
+    "QPushButton:disabled { color: #78909C; background: #F5F7F8; border-color: #CFD8DC; }";
 
 } // namespace
 
 TFinalizacao::TFinalizacao(TPrincipal& principal, QWidget* parent)
     : PainelModal(QStringLiteral("Finalizacao"), QStringLiteral("Finalizar Venda"),
-                  QSize(1000, 660), parent),
+                  QSize(1120, 760), parent),
       DSet_Cartao(principal.DSet_Cartao), m_principal(principal) {
+    // The panel slides in from just off the left edge, 0.2 s.
+    Entrada(200, [](const QRect& alvo) { return QPoint(-(alvo.width() + 10), alvo.y()); });
+
     auto* linha = new QHBoxLayout;
+    linha->setSpacing(24);
     Corpo()->addLayout(linha, 1);
-    Criar_Paginas();
-    linha->addWidget(TbCtrl_Pagamento, 3);
+    auto* esquerda = new QVBoxLayout;
+    linha->addLayout(esquerda, 3);
     auto* direita = new QVBoxLayout;
     linha->addLayout(direita, 2);
-    Criar_Pagamentos();
-    direita->addWidget(rotulo(QStringLiteral("Forma de Pagamento"), Rct_Painel));
-    direita->addWidget(Lab_Cupom_Total);
-    for (QWidget* w :
-         {Lbx_Item_Din, Lbx_Item_PIX, Lbx_Item_Cart, Lbx_Item_Cheq, Lbx_Item_Rest, Lbx_Item_Troco})
-        direita->addWidget(w);
+
+    Lbx_PG_Formas = new TFinaliza_Pagamentos(Rct_Painel);
+    Criar_Paginas();
+    esquerda->addWidget(TbCtrl_Pagamento, 1);
+    Criar_Navegacao(Rct_Painel);
+    auto* setas = new QHBoxLayout;
+    setas->addWidget(SpeedButton1);
+    setas->addWidget(Lab_Pagina, 1);
+    setas->addWidget(SpeedButton2);
+    esquerda->addLayout(setas);
+
+    direita->addWidget(Lbx_PG_Formas);
     direita->addStretch(1);
-    direita->addWidget(rotulo(QStringLiteral("[F3] Finaliza ou [Esc] Retorna"), Rct_Painel));
-    QPushButton* finalizar = botao(QStringLiteral("Finalizar - [F3]"), QStringLiteral("#1B759E"),
-                                   QStringLiteral("Rct_BtFinalizar"));
-    finalizar->setMinimumHeight(50);
-    connect(finalizar, &QPushButton::clicked, this, [this] { Finaliza(); });
-    direita->addWidget(finalizar);
+    auto* dica = new QLabel(QStringLiteral("[F3] Finaliza ou [Esc] Retorna"), Rct_Painel);
+    dica->setStyleSheet(QStringLiteral("color: #37474F; font-size: 13pt;"));
+    dica->setAlignment(Qt::AlignCenter);
+    direita->addWidget(dica);
+    Rct_BtFinalizar = botao(QStringLiteral("Finalizar - [F3]"), QStringLiteral("#1B759E"),
+                            QStringLiteral("Rct_BtFinalizar"));
+    Rct_BtFinalizar->setStyleSheet(
+        QStringLiteral("QPushButton { background: #1B759E; color: white; border: none;"
+                       " border-radius: 6px; }"
+                       "QPushButton:hover { background: #136489; }"
+                       "QPushButton:pressed { background: #0F5070; }"));
+    Rct_BtFinalizar->setMinimumHeight(56);
+    connect(Rct_BtFinalizar, &QPushButton::clicked, this, [this] { Finaliza(); });
+    direita->addWidget(Rct_BtFinalizar);
+
+    // Every field's keys come here first.
+    for (QLineEdit* e : Lbx_PG_Formas->Campos())
+        e->installEventFilter(this);
+    for (TFinaliza_Pagina* p : m_paginas)
+        for (QWidget* w : p->Campos())
+            w->installEventFilter(this);
+    TbCtrl_Pag_Cartao->Finaliza = [this] { Finaliza(); };
 
     // Opening: the customer, the amounts already recorded, the lists and the rows shown.
     TVenda& v = m_principal.Venda;
-    Lab_Cupom_Total->setText(m_principal.Vendas().Lab_Cupom_Total->text());
-    Mostrar_Pagina(Finaliza_Pagina::Cliente);
-    Cliente_Cores(false);
-    Abre_Cliente(v.Venda_Cliente_CPF);
-    Edt_PG_Dinheiro->setText(m_principal.Config.conf_sugerir_valor
-                                 ? Lab_Cupom_Total->text()
-                                 : FormatFloat(MASCARA, v.Venda_Entrada));
-    Edt_PG_PIX->setText(FormatFloat(MASCARA, v.Venda_PIX));
-    Edt_PG_Cheque->setText(FormatFloat(MASCARA, v.Venda_Cheque));
-    Edt_PG_Cartao->setText(FormatFloat(MASCARA, v.Venda_Cartao));
-    Edt_PG_Restante->clear();
-    Cartao_List(); // card payments entered at an earlier checkout of this sale
-    Formas_Mostrar();
+    const QString total = m_principal.Vendas().Lab_Cupom_Total->text();
+    Lbx_PG_Formas->Lab_Cupom_Total->setText(total);
+    TbCtrl_Cliente->Mostrar();
+    TbCtrl_Cliente->Cliente_Cores(false);
+    TbCtrl_Cliente->Abre_Cliente(v.Venda_Cliente_CPF);
+    Lbx_PG_Formas->Preencher(v, m_principal.Config, total);
+    TbCtrl_Pag_Cartao->Cartao_List(); // card payments entered at an earlier checkout
     Venda_Finaliza_Calc();
     Listas_Preencher();
-    Fonte_Legivel();
-}
-
-void TFinalizacao::Fonte_Legivel() {
-    // The style sheet stops fonts passing to children, so each control that has no type
-    // of its own gets the window's reading size here.
-    for (QWidget* c : findChildren<QWidget*>()) {
-        if (c->testAttribute(Qt::WA_SetFont)) continue;
-        if (!qobject_cast<QLabel*>(c) && !qobject_cast<QComboBox*>(c) &&
-            !qobject_cast<QLineEdit*>(c) && !qobject_cast<QAbstractSpinBox*>(c) &&
-            !qobject_cast<QListWidget*>(c) && !qobject_cast<QPushButton*>(c))
-            continue;
-        QFont f = c->font();
-        f.setPointSize(13);
-        c->setFont(f);
-    }
-}
-
-void TFinalizacao::Criar_Pagamentos() {
-    Lab_Cupom_Total = rotulo(QString(), Rct_Painel, QStringLiteral("Lab_Cupom_Total"));
-    QFont grande = Lab_Cupom_Total->font();
-    grande.setPointSize(24);
-    grande.setBold(true);
-    Lab_Cupom_Total->setFont(grande);
-    Lab_Cupom_Total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto fila = [this](const QString& nome, const QString& legenda, const QString& nomeCampo,
-                       QLineEdit*& e) {
-        auto* w = new QWidget(Rct_Painel);
-        w->setObjectName(nome);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        QLabel* r = rotulo(legenda, w);
-        l->addWidget(r, 1);
-        e = campo(nomeCampo, w);
-        // Amounts are read across the counter: large type for captions and fields, set on
-        // each control because the window's style sheet stops fonts passing to children.
-        QFont f = r->font();
-        f.setPointSize(18);
-        r->setFont(f);
-        e->setFont(f);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setText(QStringLiteral("0,00"));
-        e->installEventFilter(this);
-        l->addWidget(e, 1);
-        return w;
-    };
-    Lbx_Item_Din = fila(QStringLiteral("Lbx_Item_Din"), QStringLiteral("Dinheiro"),
-                        QStringLiteral("Edt_PG_Dinheiro"), Edt_PG_Dinheiro);
-    Lbx_Item_PIX = fila(QStringLiteral("Lbx_Item_PIX"), QStringLiteral("PIX"),
-                        QStringLiteral("Edt_PG_PIX"), Edt_PG_PIX);
-    Lbx_Item_Cart = fila(QStringLiteral("Lbx_Item_Cart"), QStringLiteral("Cartão"),
-                         QStringLiteral("Edt_PG_Cartao"), Edt_PG_Cartao);
-    Lbx_Item_Cheq = fila(QStringLiteral("Lbx_Item_Cheq"), QStringLiteral("Cheque"),
-                         QStringLiteral("Edt_PG_Cheque"), Edt_PG_Cheque);
-    Lbx_Item_Rest = fila(QStringLiteral("Lbx_Item_Rest"), QStringLiteral("A Prazo"),
-                         QStringLiteral("Edt_PG_Restante"), Edt_PG_Restante);
-    Lbx_Item_Troco = fila(QStringLiteral("Lbx_Item_Troco"), QStringLiteral("Troco"),
-                          QStringLiteral("Edt_PG_Troco"), Edt_PG_Troco);
-    m_campos = {Edt_PG_Dinheiro, Edt_PG_PIX, Edt_PG_Cartao, Edt_PG_Cheque};
-    // Computed amounts: read-only and skipped by Tab.
-    for (QLineEdit* e : {Edt_PG_Restante, Edt_PG_Troco}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->removeEventFilter(this);
-    }
-    Edt_PG_Restante->setEnabled(false);
 }
 
 void TFinalizacao::Criar_Paginas() {
     TbCtrl_Pagamento = new QStackedWidget(Rct_Painel);
     TbCtrl_Pagamento->setObjectName(QStringLiteral("TbCtrl_Pagamento"));
-    auto pagina = [this](const QString& nome) {
-        auto* p = new QWidget(TbCtrl_Pagamento);
-        p->setObjectName(nome);
+    TbCtrl_Cliente = new TFinaliza_Cliente(m_principal, *Lbx_PG_Formas, TbCtrl_Pagamento);
+    TbCtrl_Pag_Cartao = new TFinaliza_Cartao(DSet_Cartao, *Lbx_PG_Formas, TbCtrl_Pagamento);
+    TbCtrl_Pag_Cheque = new TFinaliza_Cheque(TbCtrl_Pagamento);
+    TbCtrl_Pag_Restante = new TFinaliza_Plano(m_principal, *Lbx_PG_Formas, TbCtrl_Pagamento);
+    TbCtrl_Pag_Pix = new TPix_Pagina(TbCtrl_Pagamento);
+    m_paginas = {TbCtrl_Cliente, TbCtrl_Pag_Cartao, TbCtrl_Pag_Cheque, TbCtrl_Pag_Restante,
+                 TbCtrl_Pag_Pix};
+    for (TFinaliza_Pagina* p : m_paginas)
         TbCtrl_Pagamento->addWidget(p);
-        return p;
-    };
-    auto filtrar = [this](QWidget* w) { w->installEventFilter(this); };
-
-    // Customer.
-    TbCtrl_Cliente = pagina(QStringLiteral("TbCtrl_Cliente"));
-    auto* cl = new QVBoxLayout(TbCtrl_Cliente);
-    Lab_Client_Title = rotulo(CLIENTE_TITULO, TbCtrl_Cliente, QStringLiteral("Lab_Client_Title"));
-    Lab_Client_Alert = rotulo(CLIENTE_ALERTA, TbCtrl_Cliente, QStringLiteral("Lab_Client_Alert"));
-    Lab_Client_Nome = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_Nome"));
-    QFont nome = Lab_Client_Nome->font();
-    nome.setPointSize(20);
-    nome.setBold(true);
-    Lab_Client_Nome->setFont(nome);
-    Lab_Client_Nome->setStyleSheet(QStringLiteral("color: #136489;"));
-    Lab_Client_CPF = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_CPF"));
-    Lab_Client_Nasc = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_Nasc"));
-    Lab_Client_End = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_End"));
-    Lab_Client_Bairro = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_Bairro"));
-    Lab_Client_CEP = rotulo(QString(), TbCtrl_Cliente, QStringLiteral("Lab_Client_CEP"));
-    for (QLabel* l : {Lab_Client_Title, Lab_Client_Alert, Lab_Client_Nome, Lab_Client_CPF,
-                      Lab_Client_Nasc, Lab_Client_End, Lab_Client_Bairro, Lab_Client_CEP})
-        cl->addWidget(l);
-    Img_Busca_Cliente = new QPushButton(QStringLiteral("Buscar Cliente [F11]"), TbCtrl_Cliente);
-    Img_Busca_Cliente->setObjectName(QStringLiteral("Img_Busca_Cliente"));
-    Img_Busca_Cliente->setFocusPolicy(Qt::NoFocus);
-    Img_Busca_Cliente->setAutoDefault(false);
-    Img_Busca_Cliente->setCursor(Qt::PointingHandCursor);
-    Img_Busca_Cliente->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFA500; border-radius: 6px; padding: 6px; }"
-                       " QPushButton:hover { background: #136489; color: white; }"));
-    connect(Img_Busca_Cliente, &QPushButton::clicked, this, [this] { Img_Busca_ClienteClick(); });
-    cl->addWidget(Img_Busca_Cliente, 0, Qt::AlignLeft);
-    auto* fl = new QFormLayout;
-    cl->addLayout(fl);
-    Cbx_Vendedor = new QComboBox(TbCtrl_Cliente);
-    Cbx_Vendedor->setObjectName(QStringLiteral("Cbx_Vendedor"));
-    Cbx_Entregador = new QComboBox(TbCtrl_Cliente);
-    Cbx_Entregador->setObjectName(QStringLiteral("Cbx_Entregador"));
-    fl->addRow(QStringLiteral("Vendedor Comissionado:"), Cbx_Vendedor);
-    fl->addRow(QStringLiteral("Entregador:"), Cbx_Entregador);
-    filtrar(Cbx_Vendedor);
-    filtrar(Cbx_Entregador);
-    setTabOrder(Cbx_Vendedor, Cbx_Entregador);
-    connect(Cbx_Vendedor, &QComboBox::currentIndexChanged, this, [this] { Cbx_VendedorChange(); });
-    connect(Cbx_Entregador, &QComboBox::currentIndexChanged, this,
-            [this] { Cbx_VendedorChange(); });
-    auto* cred = new QHBoxLayout;
-    cl->addLayout(cred);
-    auto caixa = [&](const QString& titulo, const QString& nomeRotulo) {
-        auto* v = new QVBoxLayout;
-        v->addWidget(rotulo(titulo, TbCtrl_Cliente));
-        QLabel* l = rotulo(QString(), TbCtrl_Cliente, nomeRotulo);
-        v->addWidget(l);
-        cred->addLayout(v);
-        return l;
-    };
-    Lab_Cred_Limite = caixa(QStringLiteral("Limite de Crédito"), QStringLiteral("Lab_Cred_Limite"));
-    Lab_Cred_Situacao = caixa(QStringLiteral("Crédito:"), QStringLiteral("Lab_Cred_Situacao"));
-    Lab_Cred_Restante =
-        caixa(QStringLiteral("Crédito Restante"), QStringLiteral("Lab_Cred_Restante"));
-    cl->addStretch(1);
-
-    // Card.
-    TbCtrl_Pag_Cartao = pagina(QStringLiteral("TbCtrl_Pag_Cartao"));
-    auto* ca = new QFormLayout(TbCtrl_Pag_Cartao);
-    ca->addRow(rotulo(QStringLiteral("Cartão de Crédito"), TbCtrl_Pag_Cartao));
-    ca->addRow(
-        rotulo(QStringLiteral("Preencha corretamente os dados necessários."), TbCtrl_Pag_Cartao));
-    Cbx_Cart_Forma = new QComboBox(TbCtrl_Pag_Cartao);
-    Cbx_Cart_Forma->setObjectName(QStringLiteral("Cbx_Cart_Forma"));
-    Cbx_Cart_Forma->addItems({QStringLiteral("Crédito"), QStringLiteral("Débito")});
-    Spn_Cart_Parcelas = new QSpinBox(TbCtrl_Pag_Cartao);
-    Spn_Cart_Parcelas->setObjectName(QStringLiteral("Spn_Cart_Parcelas"));
-    Spn_Cart_Parcelas->setRange(1, Cartao_Parcelas_Max(Cbx_Cart_Forma->currentText()));
-    connect(Cbx_Cart_Forma, &QComboBox::currentTextChanged, this, [this](const QString& forma) {
-        Spn_Cart_Parcelas->setMaximum(Cartao_Parcelas_Max(forma));
+    connect(TbCtrl_Pagamento, &QStackedWidget::currentChanged, this, [this] {
+        Navegacao_Atualizar();
+        if (isVisible()) Foco_Guardar();
     });
-    Edt_Cart_Valor = campo(QStringLiteral("Edt_Cart_Valor"), TbCtrl_Pag_Cartao);
-    Edt_Cart_Valor->setAlignment(Qt::AlignCenter);
-    Bt_Cart_Adicionar = new QPushButton(QStringLiteral("Adicionar"), TbCtrl_Pag_Cartao);
-    Bt_Cart_Adicionar->setObjectName(QStringLiteral("Bt_Cart_Adicionar"));
-    Bt_Cart_Adicionar->setAutoDefault(false);
-    connect(Bt_Cart_Adicionar, &QPushButton::clicked, this, [this] { Bt_Cart_AdicionarClick(); });
-    Edt_Cart_Prorietario = campo(QStringLiteral("Edt_Cart_Prorietario"), TbCtrl_Pag_Cartao);
-    Cbx_Cart_Operad = new QComboBox(TbCtrl_Pag_Cartao);
-    Cbx_Cart_Operad->setObjectName(QStringLiteral("Cbx_Cart_Operad"));
-    Lbx_Cartao = new QListWidget(TbCtrl_Pag_Cartao);
-    Lbx_Cartao->setObjectName(QStringLiteral("Lbx_Cartao"));
-    ca->addRow(QStringLiteral("Forma:"), Cbx_Cart_Forma);
-    ca->addRow(QStringLiteral("Parcelas:"), Spn_Cart_Parcelas);
-    ca->addRow(QStringLiteral("Valor: [R$]"), Edt_Cart_Valor);
-    ca->addRow(Bt_Cart_Adicionar);
-    ca->addRow(QStringLiteral("Nome do Proprietário:"), Edt_Cart_Prorietario);
-    ca->addRow(QStringLiteral("Operadora:"), Cbx_Cart_Operad);
-    ca->addRow(Lbx_Cartao);
-    QWidget* cartao[] = {Cbx_Cart_Forma,    Spn_Cart_Parcelas,    Edt_Cart_Valor,
-                         Bt_Cart_Adicionar, Edt_Cart_Prorietario, Cbx_Cart_Operad};
-    for (QWidget* w : cartao)
-        filtrar(w);
-    filtrar(Lbx_Cartao);
-    for (int i = 1; i < 6; ++i)
-        setTabOrder(cartao[i - 1], cartao[i]);
+}
 
-    // Cheque.
-    TbCtrl_Pag_Cheque = pagina(QStringLiteral("TbCtrl_Pag_Cheque"));
-    auto* ch = new QFormLayout(TbCtrl_Pag_Cheque);
-    Edt_Cheq_Cliente = campo(QStringLiteral("Edt_Cheq_Cliente"), TbCtrl_Pag_Cheque);
-    Edt_Cheq_CPF = campo(QStringLiteral("Edt_Cheq_CPF"), TbCtrl_Pag_Cheque);
-    Cbx_Cheq_Banco = new QComboBox(TbCtrl_Pag_Cheque);
-    Cbx_Cheq_Banco->setObjectName(QStringLiteral("Cbx_Cheq_Banco"));
-    Cbx_Cheq_Banco->addItems(
-        {QStringLiteral("BANCO DO BRASIL"), QStringLiteral("BANCO DO NORDESTE"),
-         QStringLiteral("BANCO HSBC"), QStringLiteral("BANCO REAL"), QStringLiteral("BBV"),
-         QStringLiteral("BRADESCO"), QStringLiteral("CAIXA ECONÔMICA"), QStringLiteral("ITAU"),
-         QStringLiteral("SANTANDER"), QStringLiteral("UNIBANCO")});
-    // No bank until the operator picks one: finalising asks for it.
-    Cbx_Cheq_Banco->setCurrentIndex(-1);
-    Edt_Cheq_Numero = campo(QStringLiteral("Edt_Cheq_Numero"), TbCtrl_Pag_Cheque);
-    Edt_Cheq_Agencia = campo(QStringLiteral("Edt_Cheq_Agencia"), TbCtrl_Pag_Cheque);
-    Edt_Cheq_Conta = campo(QStringLiteral("Edt_Cheq_Conta"), TbCtrl_Pag_Cheque);
-    Dt_Cheq_Compensacao = new QDateEdit(QDate::currentDate(), TbCtrl_Pag_Cheque);
-    Dt_Cheq_Compensacao->setObjectName(QStringLiteral("Dt_Cheq_Compensacao"));
-    ch->addRow(QStringLiteral("Cliente:"), Edt_Cheq_Cliente);
-    ch->addRow(QStringLiteral("CPF:"), Edt_Cheq_CPF);
-    ch->addRow(QStringLiteral("Banco:"), Cbx_Cheq_Banco);
-    ch->addRow(QStringLiteral("Número:"), Edt_Cheq_Numero);
-    ch->addRow(QStringLiteral("Agência:"), Edt_Cheq_Agencia);
-    ch->addRow(QStringLiteral("Conta:"), Edt_Cheq_Conta);
-    ch->addRow(QStringLiteral("Compensação:"), Dt_Cheq_Compensacao);
-    QWidget* ordem[] = {Edt_Cheq_Cliente, Edt_Cheq_CPF,   Cbx_Cheq_Banco,     Edt_Cheq_Numero,
-                        Edt_Cheq_Agencia, Edt_Cheq_Conta, Dt_Cheq_Compensacao};
-    for (QWidget* w : ordem)
-        filtrar(w);
-    for (int i = 1; i < 7; ++i)
-        setTabOrder(ordem[i - 1], ordem[i]);
+void TFinalizacao::Criar_Navegacao(QWidget* pai) {
+    auto acao = [&](const char* nome, TFinaliza_Pagina* pagina) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(nome));
+        connect(a, &QAction::triggered, this, [this, pagina] { Pagina_Ir(pagina); });
+        addAction(a);
+        m_acoes << a;
+        return a;
+    };
+    TabAction_Clientes = acao("TabAction_Clientes", TbCtrl_Cliente);
+    TabAction_PgCart = acao("TabAction_PgCart", TbCtrl_Pag_Cartao);
+    TabAction_PgCheq = acao("TabAction_PgCheq", TbCtrl_Pag_Cheque);
+    TabAction_PgRest = acao("TabAction_PgRest", TbCtrl_Pag_Restante);
+    TabAction_PgPix = acao("TabAction_PgPix", TbCtrl_Pag_Pix);
 
-    // Plan.
-    TbCtrl_Pag_Restante = pagina(QStringLiteral("TbCtrl_Pag_Restante"));
-    auto* pl = new QVBoxLayout(TbCtrl_Pag_Restante);
-    pl->addWidget(rotulo(QStringLiteral("Parcelamento"), TbCtrl_Pag_Restante));
-    Cbx_Rest_Plano = new QComboBox(TbCtrl_Pag_Restante);
-    Cbx_Rest_Plano->setObjectName(QStringLiteral("Cbx_Rest_Plano"));
-    pl->addWidget(Cbx_Rest_Plano);
-    Lab_Rest_MsgErro = rotulo(QStringLiteral("Preencha corretamente os dados necessários."),
-                              TbCtrl_Pag_Restante, QStringLiteral("Lab_Rest_MsgErro"));
-    pl->addWidget(Lab_Rest_MsgErro);
-    const QDate primeira = m_principal.Venda.Plano_Dt_Primeira;
-    Dt_Plano_Primeira =
-        new QDateEdit(primeira.isValid() ? primeira : QDate::currentDate(), TbCtrl_Pag_Restante);
-    Dt_Plano_Primeira->setObjectName(QStringLiteral("Dt_Plano_Primeira"));
-    pl->addWidget(Dt_Plano_Primeira);
-    Lbx_Rest_Plano = new QListWidget(TbCtrl_Pag_Restante);
-    Lbx_Rest_Plano->setObjectName(QStringLiteral("Lbx_Rest_Plano"));
-    pl->addWidget(Lbx_Rest_Plano, 1);
-    filtrar(Cbx_Rest_Plano);
-    filtrar(Dt_Plano_Primeira);
-    connect(Cbx_Rest_Plano, &QComboBox::activated, this, [this] { Plano_Escolhido(); });
-    connect(Dt_Plano_Primeira, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        m_principal.Venda.Plano_Dt_Primeira = d;
-        Plano_List();
-    });
+    auto seta = [&](const QString& texto, const QString& nome, const QString& dica, int passo) {
+        auto* b = new QPushButton(texto, pai);
+        b->setObjectName(nome);
+        b->setToolTip(dica);
+        b->setFocusPolicy(Qt::NoFocus); // the keys are PgUp and PgDn, from any field
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QString::fromLatin1(Estilo_Seta));
+        connect(b, &QPushButton::clicked, this, [this, passo] { Pagina_Passo(passo); });
+        return b;
+    };
+    SpeedButton1 = seta(QStringLiteral("◀  [PgUp]"), QStringLiteral("SpeedButton1"),
+                        QStringLiteral("Página anterior"), -1);
+    SpeedButton2 = seta(QStringLiteral("[PgDn]  ▶"), QStringLiteral("SpeedButton2"),
+                        QStringLiteral("Próxima página"), 1);
+    Lab_Pagina = new QLabel(pai);
+    Lab_Pagina->setObjectName(QStringLiteral("Lab_Pagina"));
+    Lab_Pagina->setAlignment(Qt::AlignCenter);
+    Lab_Pagina->setStyleSheet(QStringLiteral("color: #37474F; font-size: 12pt;"));
+    Navegacao_Atualizar();
+}
 
-    // PIX: the charge's key and QR code, asked for when finalising.
-    TbCtrl_Pag_Pix = pagina(QStringLiteral("TbCtrl_Pag_Pix"));
-    Pix = new TPix_Pagina(TbCtrl_Pag_Pix);
+void TFinalizacao::Foco_Guardar() {
+    // A page hidden with the focus in it hands it to whatever comes next in the chain,
+    // often a control that no key of the checkout reaches: the keys must keep working.
+    QWidget* foco = focusWidget();
+    TFinaliza_Pagina* pagina = m_paginas.value(TbCtrl_Pagamento->currentIndex());
+    if (!pagina) return;
+    const bool roteado =
+        foco && foco->isVisible() &&
+        (Lbx_PG_Formas->Campos().contains(foco) || pagina->Campos().contains(foco));
+    if (roteado) return;
+    if (QWidget* c = pagina->Primeiro_Campo())
+        c->setFocus();
+    else
+        Lbx_PG_Formas->Edt_PG_PIX->setFocus(); // the PIX page has no field of its own
+}
+
+void TFinalizacao::Navegacao_Atualizar() {
+    if (!SpeedButton1) return;
+    const int i = TbCtrl_Pagamento->currentIndex();
+    const int n = TbCtrl_Pagamento->count();
+    SpeedButton1->setEnabled(i > 0);
+    SpeedButton2->setEnabled(i < n - 1);
+    static const char* const nomes[] = {"Cliente", "Cartão", "Cheque", "Parcelamento", "PIX"};
+    Lab_Pagina->setText(QStringLiteral("%1 (%2 de %3)")
+                            .arg(QString::fromUtf8(nomes[qBound(0, i, 4)]))
+                            .arg(i + 1)
+                            .arg(n));
 }
 
 void TFinalizacao::Listas_Preencher() {
-    TSettings& cfg = m_principal.Config;
     db::Connection& c = m_principal.DModule().FDConnection1;
-    const QSignalBlocker b1(Cbx_Vendedor), b2(Cbx_Entregador), b3(Cbx_Rest_Plano);
     try {
-        Cbx_Cart_Operad->clear();
-        Cbx_Cart_Operad->addItems(Operadoras_Lista(c));
-        Cbx_Rest_Plano->clear();
-        Cbx_Rest_Plano->addItems(Planos_Lista(c));
-        Cbx_Rest_Plano->setCurrentIndex(Cbx_Rest_Plano->findText(m_principal.Venda.Plano_Nome));
-
-        Cbx_Vendedor->clear();
-        Cbx_Entregador->clear();
-        Vendedor_ID_Array.clear();
-        Entregador_ID_Array = {0};
-        Cbx_Entregador->addItem(QStringLiteral("SEM ENTREGA"));
-        int vendedor = -1, entregador = -1;
-        // The lists have room for 999 employees besides "SEM ENTREGA".
-        const QList<TFuncionario> lista = Vendedores_Lista(c).mid(0, 999);
-        for (const TFuncionario& f : lista) {
-            Vendedor_ID_Array << f.id;
-            Entregador_ID_Array << f.id;
-            Cbx_Vendedor->addItem(f.nome);
-            Cbx_Entregador->addItem(f.nome);
-            if (f.id == cfg.Funcionario_ID || f.nome == cfg.Vendedor_Nome)
-                vendedor = Cbx_Vendedor->count() - 1;
-            if (f.id == m_principal.Venda.Entregador_ID || f.nome == cfg.Vendedor_Nome)
-                entregador = Cbx_Entregador->count() - 1;
-        }
-        if (!cfg.Vendedor_Nome_Old.isEmpty())
-            vendedor = Cbx_Vendedor->findText(cfg.Vendedor_Nome_Old);
-        Cbx_Vendedor->setCurrentIndex(vendedor);
-        Cbx_Entregador->setCurrentIndex(entregador < 0 ? 0 : entregador);
+        TbCtrl_Pag_Cartao->Operadoras_Preencher(Operadoras_Lista(c));
+        TbCtrl_Pag_Restante->Planos_Preencher(Planos_Lista(c));
+        TbCtrl_Cliente->Vendedores_Preencher();
     } catch (const Error& e) {
         MessageBox::ShowMessage(e.message());
     }
-    Cbx_VendedorChange();
-}
-
-void TFinalizacao::Formas_Mostrar() {
-    const TSettings& cfg = m_principal.Config;
-    Lbx_Item_Din->setVisible(cfg.conf_FormaPG_Din);
-    Lbx_Item_PIX->setVisible(cfg.conf_FormaPG_PIX);
-    Lbx_Item_Cart->setVisible(cfg.conf_FormaPG_Car);
-    Lbx_Item_Cheq->setVisible(cfg.conf_FormaPG_Che);
+    TbCtrl_Cliente->Cbx_VendedorChange();
 }
 
 void TFinalizacao::showEvent(QShowEvent* event) {
     PainelModal::showEvent(event);
     if (m_preparado) return;
     m_preparado = true;
-    Edt_PG_Dinheiro->setFocus();
-    Edt_PG_Dinheiro->selectAll();
-}
-
-TFinaliza_Campos TFinalizacao::Campos() const {
-    TFinaliza_Campos c;
-    c.Lab_Cupom_Total = Lab_Cupom_Total->text();
-    c.Edt_PG_Dinheiro = Edt_PG_Dinheiro->text();
-    c.Edt_PG_PIX = Edt_PG_PIX->text();
-    c.Edt_PG_Cartao = Edt_PG_Cartao->text();
-    c.Edt_PG_Cheque = Edt_PG_Cheque->text();
-    c.Edt_PG_Restante = Edt_PG_Restante->text();
-    c.Edt_PG_Troco = Edt_PG_Troco->text();
-    return c;
+    Lbx_PG_Formas->Edt_PG_Dinheiro->setFocus();
+    Lbx_PG_Formas->Edt_PG_Dinheiro->selectAll();
 }
 
 void TFinalizacao::Venda_Finaliza_Calc() {
-    const TFinaliza_Calc r = ::Venda_Finaliza_Calc(Campos());
-    Edt_PG_Dinheiro->setText(r.Campos.Edt_PG_Dinheiro);
-    Edt_PG_PIX->setText(r.Campos.Edt_PG_PIX);
-    Edt_PG_Cartao->setText(r.Campos.Edt_PG_Cartao);
-    Edt_PG_Cheque->setText(r.Campos.Edt_PG_Cheque);
-    Edt_PG_Restante->setText(r.Campos.Edt_PG_Restante);
-    Edt_PG_Restante->setEnabled(false);
-    Edt_PG_Troco->setText(r.Campos.Edt_PG_Troco);
-    Lbx_Item_Troco->setVisible(r.Troco_Visivel);
-    Lbx_Item_Rest->setVisible(r.Restante_Visivel);
+    Lbx_PG_Formas->Venda_Finaliza_Calc();
+    const TFinaliza_Calc v = Lbx_PG_Formas->Valores();
+    TbCtrl_Pag_Pix->Situacao(m_principal.Venda.Venda_COD, v.P);
+    // A schedule on the screen follows the credit it divides.
+    if (TbCtrl_Pag_Restante->Mostrada()) TbCtrl_Pag_Restante->Mostrar();
 }
 
-void TFinalizacao::Cliente_Cores(bool vermelho) {
-    const QString cor = vermelho ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
-    Lab_Client_Title->setStyleSheet(cor);
-    Lab_Client_Alert->setStyleSheet(cor);
-}
-
-void TFinalizacao::Abre_Cliente(const QString& cpf) {
-    Lab_Client_Title->setText(CLIENTE_TITULO);
-    Lab_Client_Alert->setText(CLIENTE_ALERTA);
-    Cliente_Cores(false);
-    try {
-        const TCliente_Venda r =
-            ::Abre_Cliente(m_principal.DModule().FDConnection1, cpf, QDate::currentDate());
-        Lab_Client_Nome->setText(r.Lab_Client_Nome);
-        Lab_Client_CPF->setText(r.Lab_Client_CPF);
-        Lab_Client_Nasc->setText(r.Lab_Client_Nasc);
-        Lab_Client_End->setText(r.Lab_Client_End);
-        Lab_Client_Bairro->setText(r.Lab_Client_Bairro);
-        Lab_Client_CEP->setText(r.Lab_Client_CEP);
-        TVenda& v = m_principal.Venda;
-        v.Venda_Cliente_ID = r.id;
-        v.Venda_Cliente_CPF = r.CPF;
-        v.Venda_Entreg_endereco = r.Endereco;
-        v.Venda_Entreg_cidade = r.Cidade;
-        v.Venda_Entreg_bairro = r.Bairro;
-        v.Venda_Entreg_cep = r.CEP;
-    } catch (const Error& e) {
-        MessageBox::ShowMessage(QStringLiteral("[Abre_Cliente] Erro: ") + e.message());
-        return;
+TFinaliza_Pagina* TFinalizacao::Pagina(Finaliza_Pagina pagina) const {
+    switch (pagina) {
+    case Finaliza_Pagina::Cliente:
+        return TbCtrl_Cliente;
+    case Finaliza_Pagina::Cartao:
+        return TbCtrl_Pag_Cartao;
+    case Finaliza_Pagina::Cheque:
+        return TbCtrl_Pag_Cheque;
+    case Finaliza_Pagina::Restante:
+        return TbCtrl_Pag_Restante;
+    case Finaliza_Pagina::Pix:
+        return TbCtrl_Pag_Pix;
     }
-    Credito_Validar(m_principal.Venda.Venda_Cliente_CPF);
-}
-
-bool TFinalizacao::Credito_Validar(const QString& ClieCPF) {
-    const TFinaliza_Calc v = ::Venda_Finaliza_Calc(Campos());
-    TCredito_Resultado r;
-    try {
-        r = ::Credito_Validar(m_principal.DModule().FDConnection1, ClieCPF, v.R, v.C);
-    } catch (const Error& e) {
-        // A check that cannot be made does not approve the sale.
-        MessageBox::ShowMessage(e.message());
-        return false;
-    }
-    Lab_Client_Title->setText(r.Titulo);
-    Lab_Client_Alert->setText(r.Alerta);
-    if (r.Consultado) {
-        Lab_Cred_Limite->setText(r.Lab_Cred_Limite);
-        Lab_Cred_Situacao->setText(r.Lab_Cred_Situacao);
-        Lab_Cred_Restante->setText(r.Lab_Cred_Restante);
-    }
-    Cliente_Cores(!r.Aprovado);
-    if (!r.Aprovado) Mostrar_Pagina(Finaliza_Pagina::Cliente);
-    return r.Aprovado;
-}
-
-void TFinalizacao::Cbx_VendedorChange() {
-    const int v = Cbx_Vendedor->currentIndex();
-    if (v >= 0 && v < Vendedor_ID_Array.size()) Vendedor_ID = Vendedor_ID_Array[v];
-    const int e = Cbx_Entregador->currentIndex();
-    if (e >= 0 && e < Entregador_ID_Array.size())
-        m_principal.Venda.Entregador_ID = Entregador_ID_Array[e];
-}
-
-void TFinalizacao::Img_Busca_ClienteClick() {
-    delete Clientes_Lista;
-    Clientes_Lista =
-        new TClientes_Lista(m_principal.DModule(), m_principal.Config, m_principal.Venda, this);
-    Clientes_Lista->exec();
-    // Closed without a choice: the sale keeps its customer.
-    const QString doc = Clientes_Lista->CPF_CNPJ.trimmed();
-    if (!doc.isEmpty()) {
-        m_principal.Venda.Venda_Cliente_CPF = doc;
-        Abre_Cliente(doc);
-        raise();
-        activateWindow();
-    }
-    Cbx_Entregador->setFocus();
-}
-
-void TFinalizacao::Cartao_List() {
-    Lbx_Cartao->clear();
-    for (const TCartao_Linha& l : DSet_Cartao.Linhas()) {
-        const TCartao_Textos t = Cartao_Linha_Textos(l);
-        auto* item = new QListWidgetItem(t.Operadora + QStringLiteral("   ") + t.Forma +
-                                             QStringLiteral("   ") + t.Parcelas +
-                                             QStringLiteral("   ") + t.Valor,
-                                         Lbx_Cartao);
-        item->setData(Qt::UserRole, l.id);
-    }
-    Total_Cartao = DSet_Cartao.SUM_Valor();
-}
-
-void TFinalizacao::Pg_Cartao_Prepara() {
-    Mostrar_Pagina(Finaliza_Pagina::Cartao);
-    Cartao_List();
-    Cbx_Cart_Operad->setCurrentIndex(Cbx_Cart_Operad->count() > 0 ? 0 : -1);
-    Cbx_Cart_Forma->setCurrentIndex(0);
-    Edt_Cart_Prorietario->clear();
-    Spn_Cart_Parcelas->setValue(1);
-    Edt_Cart_Valor->setText(
-        Cartao_Valor_Restante(StringToFloat(Edt_PG_Cartao->text()), Total_Cartao));
-}
-
-void TFinalizacao::Bt_Cart_AdicionarClick() {
-    TCartao_Entrada e;
-    e.Forma = Cbx_Cart_Forma->currentText();
-    e.Parcelas = Spn_Cart_Parcelas->value();
-    e.Valor = Edt_Cart_Valor->text();
-    e.Proprietario = Edt_Cart_Prorietario->text();
-    e.Operadora = Cbx_Cart_Operad->currentText();
-    for (int i = 0; i < Cbx_Cart_Operad->count(); ++i)
-        e.Operadoras << Cbx_Cart_Operad->itemText(i);
-    e.Edt_PG_Cartao = Edt_PG_Cartao->text();
-    const TCartao_Resultado r = Cartao_Adicionar(DSet_Cartao, e);
-    if (!r.Adicionado) {
-        MessageBox::ShowMessage(r.Mensagem);
-        if (r.Mostra_Pagina) Mostrar_Pagina(Finaliza_Pagina::Cartao);
-    } else {
-        Cartao_List();
-        Edt_Cart_Valor->setText(r.Edt_Cart_Valor);
-    }
-    if (!r.Foco.isEmpty())
-        if (auto* f = findChild<QWidget*>(r.Foco)) f->setFocus();
-    if (r.Finalizar) Finaliza();
-}
-
-void TFinalizacao::Plano_List() {
-    const TVenda& v = m_principal.Venda;
-    Lbx_Rest_Plano->clear();
-    for (const TPlano_Linha& l :
-         ::Plano_List(v.Plano_Dt_Primeira, v.Plano_Parcelas, StringToFloat(Edt_PG_Restante->text()),
-                      v.Plano_Periodicidade))
-        Lbx_Rest_Plano->addItem(l.Parcela + QStringLiteral("   ") + l.Dia + QStringLiteral("   ") +
-                                l.Valor);
-}
-
-void TFinalizacao::Plano_Escolhido() {
-    try {
-        const TPlano p = Plano_Abre(m_principal.DModule().FDConnection1,
-                                    Cbx_Rest_Plano->currentText(), 0, QDate::currentDate());
-        Plano_Aplica(m_principal.Venda, p);
-        Dt_Plano_Primeira->setEnabled(p.Data_Habilitada);
-        Lab_Rest_MsgErro->setText(QStringLiteral("Preencha corretamente os dados necessários."));
-        Lab_Rest_MsgErro->setStyleSheet(QString());
-        const QSignalBlocker b(Dt_Plano_Primeira);
-        Dt_Plano_Primeira->setDate(p.Plano_Dt_Primeira);
-        Plano_List();
-    } catch (const Error& e) {
-        MessageBox::ShowMessage(QStringLiteral("[Plano_Abre] Erro: ") + e.message());
-    }
+    return TbCtrl_Cliente;
 }
 
 void TFinalizacao::Mostrar_Pagina(Finaliza_Pagina pagina) {
-    QWidget* p = TbCtrl_Cliente;
-    switch (pagina) {
-    case Finaliza_Pagina::Cliente:
-        p = TbCtrl_Cliente;
-        break;
-    case Finaliza_Pagina::Cartao:
-        p = TbCtrl_Pag_Cartao;
-        break;
-    case Finaliza_Pagina::Cheque:
-        p = TbCtrl_Pag_Cheque;
-        break;
-    case Finaliza_Pagina::Restante:
-        p = TbCtrl_Pag_Restante;
-        break;
-    case Finaliza_Pagina::Pix:
-        p = TbCtrl_Pag_Pix;
-        break;
-    }
-    TbCtrl_Pagamento->setCurrentWidget(p);
+    Pagina(pagina)->Mostrar();
 }
 
 Finaliza_Pagina TFinalizacao::Pagina_Atual() const {
@@ -593,169 +248,170 @@ Finaliza_Pagina TFinalizacao::Pagina_Atual() const {
     return Finaliza_Pagina::Cliente;
 }
 
-QLineEdit* TFinalizacao::Ultimo_Campo() const {
-    if (!Lbx_Item_Cheq->isHidden()) return Edt_PG_Cheque;
-    if (!Lbx_Item_Cart->isHidden()) return Edt_PG_Cartao;
-    if (!Lbx_Item_PIX->isHidden()) return Edt_PG_PIX;
-    return Edt_PG_Dinheiro;
+TFinaliza_Pagina* TFinalizacao::Pagina_De(QWidget* campo) const {
+    for (TFinaliza_Pagina* p : m_paginas)
+        if (p->isAncestorOf(campo)) return p;
+    return nullptr;
+}
+
+void TFinalizacao::Pagina_Ir(TFinaliza_Pagina* pagina) {
+    QWidget* foco = focusWidget();
+    const bool nosPagamentos = foco && Lbx_PG_Formas->isAncestorOf(foco);
+    pagina->Mostrar();
+    if (nosPagamentos) return;
+    if (QWidget* c = pagina->Primeiro_Campo())
+        c->setFocus();
+    else
+        Lbx_PG_Formas->Edt_PG_PIX->setFocus(); // the PIX page has no field of its own
+}
+
+void TFinalizacao::Pagina_Passo(int passo) {
+    const int i = TbCtrl_Pagamento->currentIndex() + passo;
+    if (i >= 0 && i < m_acoes.size()) m_acoes[i]->trigger();
 }
 
 void TFinalizacao::Focar_Pagina() {
-    switch (Pagina_Atual()) {
-    case Finaliza_Pagina::Cliente:
-        Cbx_Vendedor->setFocus();
-        break;
-    case Finaliza_Pagina::Cartao:
-        Cbx_Cart_Forma->setFocus();
-        break;
-    case Finaliza_Pagina::Cheque:
-        Edt_Cheq_Cliente->setFocus();
-        break;
-    case Finaliza_Pagina::Restante:
-        Cbx_Rest_Plano->setFocus();
-        break;
-    case Finaliza_Pagina::Pix:
-        break;
-    }
+    if (QWidget* c = Pagina(Pagina_Atual())->Primeiro_Campo()) c->setFocus();
 }
 
 bool TFinalizacao::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
     auto* e = qobject_cast<QLineEdit*>(watched);
-    if (event->type() == QEvent::FocusIn && e && m_campos.contains(e)) {
-        QTimer::singleShot(0, e, [e] { e->selectAll(); });
+    const bool pagamento = e && Lbx_PG_Formas->Campos().contains(e);
+    if (event->type() == QEvent::FocusIn && pagamento) {
+        // Not when the focus only passed through on its way to a page's field.
+        QTimer::singleShot(0, e, [e] {
+            if (e->hasFocus()) e->selectAll();
+        });
         return PainelModal::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress) return PainelModal::eventFilter(watched, event);
+    // A selection left behind would look like the focus.
+    if (event->type() == QEvent::FocusOut && pagamento) e->deselect();
+    // Lists, counts and dates keep the style's own frame and arrows; the focus shows in
+    // their colours instead.
+    if ((qobject_cast<QComboBox*>(watched) || qobject_cast<QAbstractSpinBox*>(watched)) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        auto* c = static_cast<QWidget*>(watched);
+        QPalette p = QApplication::palette(c);
+        if (event->type() == QEvent::FocusIn) {
+            p.setColor(QPalette::Button, QColor(0xFF, 0xE0, 0x82));
+            p.setColor(QPalette::Base, QColor(0xFF, 0xF8, 0xE1));
+        }
+        c->setPalette(p);
+    }
+    // A list that gets the focus shows which row the keys act on.
+    if (auto* t = qobject_cast<QTableWidget*>(watched);
+        t && event->type() == QEvent::FocusIn && t->rowCount() > 0 &&
+        t->selectionModel()->selectedRows().isEmpty())
+        t->selectRow(qMax(0, t->currentRow()));
+    if (event->type() != QEvent::KeyPress || !w) return PainelModal::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     // The customer search, from every field, as its caption promises.
     if (key == Qt::Key_F11 || key == Qt::Key_Insert) {
-        Img_Busca_ClienteClick();
+        TbCtrl_Cliente->Img_Busca_ClienteClick();
         return true;
     }
-
-    if (e && m_campos.contains(e)) {
-        if (eEnter(key) || key == Qt::Key_Tab) {
-            if (e == Ultimo_Campo()) {
-                Venda_Finaliza_Calc();
-                Focar_Pagina();
-            } else {
-                // The next payment field shown.
-                for (int i = m_campos.indexOf(e) + 1; i < m_campos.size(); ++i)
-                    if (!m_campos[i]->parentWidget()->isHidden()) {
-                        m_campos[i]->setFocus();
-                        break;
-                    }
-                Venda_Finaliza_Calc();
-            }
-            Venda_Finaliza_Calc();
-            Credito_Validar(m_principal.Venda.Venda_Cliente_CPF);
-            return true;
-        }
-        if (key == Qt::Key_F3) {
-            Finaliza();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        return PainelModal::eventFilter(watched, event);
+    // The arrows under the pages, from every field.
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        Pagina_Passo(key == Qt::Key_PageUp ? -1 : 1);
+        return true;
     }
+    if (pagamento ? Tecla_Pagamento(e, key) : Tecla_Pagina(w, key)) return true;
+    return PainelModal::eventFilter(watched, event);
+}
 
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || !TbCtrl_Pagamento->isAncestorOf(w)) return PainelModal::eventFilter(watched, event);
+bool TFinalizacao::Tecla_Pagamento(QLineEdit* campo, int key) {
+    if (eEnter(key) || key == Qt::Key_Tab) {
+        if (campo == Lbx_PG_Formas->Ultimo_Campo()) {
+            Venda_Finaliza_Calc();
+            Focar_Pagina();
+        } else {
+            if (QLineEdit* proximo = Lbx_PG_Formas->Proximo_Campo(campo)) proximo->setFocus();
+            Venda_Finaliza_Calc();
+        }
+        Venda_Finaliza_Calc();
+        TbCtrl_Cliente->Credito_Validar(m_principal.Venda.Venda_Cliente_CPF);
+        return true;
+    }
     if (key == Qt::Key_F3) {
         Finaliza();
         return true;
     }
-    if (w == Lbx_Cartao && key == Qt::Key_Delete) {
-        if (QListWidgetItem* item = Lbx_Cartao->currentItem()) {
-            DSet_Cartao.Delete(item->data(Qt::UserRole).toInt());
-            Cartao_List();
-        }
+    if (key == Qt::Key_Escape) {
+        reject();
         return true;
     }
-    if (eEnter(key) && w == Bt_Cart_Adicionar) {
-        Bt_Cart_AdicionarClick();
+    return false;
+}
+
+bool TFinalizacao::Tecla_Pagina(QWidget* campo, int key) {
+    TFinaliza_Pagina* pagina = Pagina_De(campo);
+    if (!pagina) return false;
+    if (key == Qt::Key_F3) {
+        Finaliza();
         return true;
     }
+    if (pagina->Tecla(campo, key)) return true;
     if (eEnter(key)) {
-        auto* combo = qobject_cast<QComboBox*>(w);
-        if (combo && combo->view()->isVisible()) return PainelModal::eventFilter(watched, event);
-        const bool finaliza = w == Cbx_Entregador || w == Dt_Cheq_Compensacao ||
-                              (w == Cbx_Rest_Plano && !Dt_Plano_Primeira->isEnabled());
-        if (finaliza) {
+        auto* combo = qobject_cast<QComboBox*>(campo);
+        if (combo && combo->view()->isVisible()) return false;
+        if (pagina->Enter_Finaliza(campo)) {
             Finaliza();
             if (!isVisible() || result() == QDialog::Accepted) return true;
         }
         focusNextChild();
-        if (e) e->setText(RemoveAcentos(e->text()).toUpper());
+        if (auto* e = qobject_cast<QLineEdit*>(campo))
+            e->setText(RemoveAcentos(e->text()).toUpper());
         return true;
     }
     if (key == Qt::Key_Escape) {
-        QWidget* primeiro = nullptr;
-        switch (Pagina_Atual()) {
-        case Finaliza_Pagina::Cliente:
-            primeiro = Cbx_Vendedor;
-            break;
-        case Finaliza_Pagina::Cartao:
-            primeiro = Cbx_Cart_Forma;
-            break;
-        case Finaliza_Pagina::Cheque:
-            primeiro = Edt_Cheq_Cliente;
-            break;
-        case Finaliza_Pagina::Restante:
-            primeiro = Cbx_Rest_Plano;
-            break;
-        case Finaliza_Pagina::Pix:
-            break;
-        }
-        if (w == primeiro || !primeiro)
-            Edt_PG_Dinheiro->setFocus();
+        QWidget* primeiro = Pagina(Pagina_Atual())->Primeiro_Campo();
+        if (campo == primeiro || !primeiro)
+            Lbx_PG_Formas->Edt_PG_Dinheiro->setFocus();
         else
             primeiro->setFocus();
         return true;
     }
-    return PainelModal::eventFilter(watched, event);
+    return false;
 }
 
 void TFinalizacao::Finaliza() {
+    // What the fields hold now, whichever key the operator pressed last.
+    Venda_Finaliza_Calc();
+    TSettings& cfg = m_principal.Config;
+    TVenda& venda = m_principal.Venda;
+    TFinaliza_Cliente& cliente = *TbCtrl_Cliente;
     // Step 2 comes before the checks: the seller is remembered even when they refuse.
-    if (Cbx_Vendedor->currentIndex() >= 0)
-        m_principal.Config.Vendedor_Nome_Old = Cbx_Vendedor->currentText();
+    if (cliente.Cbx_Vendedor->currentIndex() >= 0)
+        cfg.Vendedor_Nome_Old = cliente.Cbx_Vendedor->currentText();
 
+    const TFinaliza_Calc v = Lbx_PG_Formas->Valores();
     TFinaliza_Estado estado;
-    estado.Vendedor_Selecionado = Cbx_Vendedor->currentIndex() >= 0;
+    estado.Vendedor_Selecionado = cliente.Cbx_Vendedor->currentIndex() >= 0;
     if (estado.Vendedor_Selecionado)
-        estado.Credito_Aprovado = Credito_Validar(m_principal.Venda.Venda_Cliente_CPF);
-    estado.pix_ok = Pix->pix.pix_ok;
-    estado.Plano_ID = m_principal.Venda.Plano_ID;
-    estado.Venda_Cliente_ID = m_principal.Venda.Venda_Cliente_ID;
+        estado.Credito_Aprovado = cliente.Credito_Validar(venda.Venda_Cliente_CPF);
+    estado.pix_ok = Pix_Pago(TbCtrl_Pag_Pix->pix, venda.Venda_COD, v.P);
+    estado.Plano_ID = venda.Plano_ID;
+    estado.Venda_Cliente_ID = venda.Venda_Cliente_ID;
     estado.Pagina_Atual = Pagina_Atual();
-    estado.Cheque = {Edt_Cheq_Cliente->text(),      Edt_Cheq_CPF->text(),
-                     Cbx_Cheq_Banco->currentText(), Edt_Cheq_Numero->text(),
-                     Edt_Cheq_Agencia->text(),      Edt_Cheq_Conta->text(),
-                     Dt_Cheq_Compensacao->date()};
+    estado.Cheque = TbCtrl_Pag_Cheque->Dados();
 
-    const TFinaliza_Passo p = Finaliza_Validar(Campos(), estado, DSet_Cartao);
+    const TFinaliza_Passo p = Finaliza_Validar(Lbx_PG_Formas->Textos(), estado, DSet_Cartao);
     if (p.Recusa == Finaliza_Recusa::Nenhuma) {
         Venda_Finaliza_Cupom();
         return;
     }
     if (p.Recusa == Finaliza_Recusa::Pix) {
         // The charge for the customer to pay; the operator finalises again once paid.
-        Mostrar_Pagina(Finaliza_Pagina::Pix);
-        Pix->PIX_webAPI(m_principal, Edt_PG_PIX->text());
+        TbCtrl_Pag_Pix->Mostrar();
+        TbCtrl_Pag_Pix->PIX_webAPI(m_principal, Lbx_PG_Formas->Edt_PG_PIX->text());
         return;
     }
-    if (p.Recusa == Finaliza_Recusa::Cartao_Vazio) Pg_Cartao_Prepara();
-    if (p.Recusa == Finaliza_Recusa::Plano) {
-        // The plan page warns in place, without a box.
-        Lab_Rest_MsgErro->setText(p.Mensagem);
-        Lab_Rest_MsgErro->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    } else if (!p.Mensagem.isEmpty()) {
+    if (p.Recusa == Finaliza_Recusa::Cartao_Vazio) TbCtrl_Pag_Cartao->Pg_Cartao_Prepara();
+    if (p.Recusa == Finaliza_Recusa::Plano)
+        TbCtrl_Pag_Restante->Aviso(p.Mensagem); // in place, without a box
+    else if (!p.Mensagem.isEmpty())
         MessageBox::ShowMessage(p.Mensagem);
-    }
     if (p.Mostra_Pagina) Mostrar_Pagina(p.Pagina);
     if (!p.Foco.isEmpty())
         if (auto* f = findChild<QWidget*>(p.Foco)) f->setFocus();
@@ -764,22 +420,44 @@ void TFinalizacao::Finaliza() {
 bool TFinalizacao::Venda_Finaliza_Cupom() {
     TVenda& v = m_principal.Venda;
     const qint32 id = v.Venda_ID; // clearing the screen forgets it
-    v.Plano_Dt_Primeira = Dt_Plano_Primeira->date();
-    const TCheque cheque{Edt_Cheq_Cliente->text(),      Edt_Cheq_CPF->text(),
-                         Cbx_Cheq_Banco->currentText(), Edt_Cheq_Numero->text(),
-                         Edt_Cheq_Agencia->text(),      Edt_Cheq_Conta->text(),
-                         Dt_Cheq_Compensacao->date()};
+    const TFinaliza_Campos campos = Lbx_PG_Formas->Textos();
+    QLineEdit* dinheiro = Lbx_PG_Formas->Edt_PG_Dinheiro;
+
+    // A change larger than the sale is most often a cash amount typed wrong.
+    const QString pergunta = Troco_Confirmacao(campos);
+    if (!pergunta.isEmpty() && !MessageBox::Confirm(pergunta)) {
+        dinheiro->setFocus();
+        dinheiro->selectAll();
+        return false;
+    }
+    // PIX is saved only as far as a paid charge covers it (with a plan, the Part's way:
+    // no charge is asked).
+    const double pix = StringToFloat(campos.Edt_PG_PIX);
+    if (pix > 0 && v.Plano_ID <= 0) {
+        const QString recusa = Pix_Recusa_Gravar(TbCtrl_Pag_Pix->pix, v.Venda_COD, pix);
+        if (!recusa.isEmpty()) {
+            MessageBox::ShowMessage(recusa);
+            TbCtrl_Pag_Pix->Mostrar();
+            return false;
+        }
+    }
+
+    v.Plano_Dt_Primeira = TbCtrl_Pag_Restante->Dt_Plano_Primeira->date();
     try {
-        Venda_Finaliza_Grava(m_principal.DModule().FDConnection1, v, Campos(), Vendedor_ID,
-                             v.Entregador_ID, cheque, DSet_Cartao, QDate::currentDate());
+        Venda_Finaliza_Grava(m_principal.DModule().FDConnection1, v, campos,
+                             TbCtrl_Cliente->Vendedor_ID, v.Entregador_ID,
+                             TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate());
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
         MessageBox::ShowMessage(e.message());
         return false;
     }
+    const double troco = StringToFloat(Lbx_PG_Formas->Edt_PG_Troco->text());
     try {
         m_principal.Vendas().Venda_Limpar();
         m_principal.Vendas().Cupom_Busca();
+        // The change stays in sight while the operator counts it out.
+        m_principal.Vendas().Troco_Mostrar(troco);
     } catch (const Error&) {
         // The sale is concluded; a screen that did not clear is cleared by the next sale.
     }
@@ -791,10 +469,14 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
     accept();
 
     // The sale is saved whatever happens below; a failed upload has said why and ends
-    // the action, so nothing is printed for a sale the account has not taken.
+    // the action, so nothing is printed for a sale the account has not taken. The badge
+    // counts the unsent sales either way.
     const TSettings& conf = m_principal.Config;
     const TPrincipal::Ganchos& g = m_principal.Ganchos_;
-    if (conf.conf_enviar_venda && g.Venda_Enviar && !g.Venda_Enviar(id)) return true;
+    if (conf.conf_enviar_venda && g.Venda_Enviar && !g.Venda_Enviar(id)) {
+        m_principal.Venda_Alert();
+        return true;
+    }
     if (conf.conf_imprimir_venda && g.Venda_Imprimir) g.Venda_Imprimir(id);
     if (conf.conf_imprimir_pedido && g.Venda_Pedido) g.Venda_Pedido(id);
     m_principal.Venda_Alert();

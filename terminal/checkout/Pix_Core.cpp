@@ -9,6 +9,7 @@
 #include <qrencode.h>
 
 #include <cerrno>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -31,6 +32,12 @@ bool latin1(const QString& t) {
         if (c.unicode() > 0xFF) return false;
     return true;
 }
+
+qint64 centavos(double v) {
+    return std::llround(v * 100);
+}
+
+const QString MASCARA = QStringLiteral("0.00,");
 
 struct QrFree {
     void operator()(QRinput* i) const { QRinput_free(i); }
@@ -92,15 +99,89 @@ QImage PIX_QrCode_Exibir(const QImage& bitmap, int lado) {
     return bitmap.scaled(lado, lado, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+bool Pix_Pago(const TPix& pix, const QString& Venda_COD, double valor) {
+    if (!pix.pix_ok) return false;
+    if (pix.Chave_Sem_Cobranca) return true;
+    return pix.Cobranca_Venda == Venda_COD && centavos(pix.Cobranca_Valor) == centavos(valor);
+}
+
+bool Pix_Cobre(const TPix& pix, const QString& Venda_COD, double valor) {
+    if (!pix.pix_ok) return false;
+    if (pix.Chave_Sem_Cobranca) return true;
+    return pix.Cobranca_Venda == Venda_COD && centavos(valor) <= centavos(pix.Cobranca_Valor);
+}
+
+QString Pix_Valor_Mudou(const TPix& pix, const QString& Venda_COD, double valor) {
+    if (!pix.pix_ok || pix.Chave_Sem_Cobranca || pix.Cobranca_Venda != Venda_COD ||
+        centavos(pix.Cobranca_Valor) == centavos(valor))
+        return {};
+    return QStringLiteral("A cobrança PIX paga foi de R$ %1, e o valor em PIX agora é R$ %2. "
+                          "Uma nova cobrança de R$ %2 foi gerada: mostre o novo código ao "
+                          "cliente e tecle [F3] depois do pagamento.")
+        .arg(FormatFloat(MASCARA, pix.Cobranca_Valor), FormatFloat(MASCARA, valor));
+}
+
+TPix_Situacao Pix_Situacao(const TPix& pix, const QString& Venda_COD, double valor, bool falhou) {
+    auto reais = [](double v) { return QStringLiteral("R$ ") + FormatFloat(MASCARA, v); };
+    TPix_Situacao s;
+    if (falhou) {
+        s.estado = TPix_Situacao::Falhou;
+        s.texto = QStringLiteral("Cobrança de %1 não gerada. Tecle [F3] para tentar de novo.")
+                      .arg(reais(valor));
+    } else if (pix.Cobranca_Venda.isEmpty() && !pix.Chave_Sem_Cobranca) {
+        // Reached by the arrows before any charge: nothing is loading yet.
+        if (valor > 0)
+            s.texto = QStringLiteral("A cobrança de %1 aparece aqui quando a venda for "
+                                     "finalizada com [F3].")
+                          .arg(reais(valor));
+    } else if (pix.Chave_Sem_Cobranca && pix.pix_ok) {
+        s.estado = TPix_Situacao::Chave;
+        s.texto = QStringLiteral("%1 pela chave abaixo: confira o recebimento e tecle [F3].")
+                      .arg(reais(valor));
+    } else if (Pix_Pago(pix, Venda_COD, valor)) {
+        s.estado = TPix_Situacao::Pago;
+        s.texto = QStringLiteral("PIX PAGO: %1").arg(reais(valor));
+    } else if (pix.Cobranca_Venda != Venda_COD || centavos(pix.Cobranca_Valor) != centavos(valor)) {
+        s.estado = TPix_Situacao::Mudou;
+        s.texto = QStringLiteral("%1 de %2. O valor em PIX agora é %3: tecle [F3] para gerar "
+                                 "a nova cobrança.")
+                      .arg(pix.pix_ok ? QStringLiteral("Pago") : QStringLiteral("Cobrança"),
+                           reais(pix.Cobranca_Valor), reais(valor));
+    } else {
+        s.estado = TPix_Situacao::Aguardando;
+        s.texto = QStringLiteral("%1 aguardando o pagamento. Tecle [F3] depois que o cliente "
+                                 "pagar.")
+                      .arg(reais(valor));
+    }
+    return s;
+}
+
+QString Pix_Recusa_Gravar(const TPix& pix, const QString& Venda_COD, double valor) {
+    if (Pix_Cobre(pix, Venda_COD, valor)) return {};
+    const bool pago = pix.pix_ok && pix.Cobranca_Venda == Venda_COD;
+    return QStringLiteral("A venda não foi gravada: o valor em PIX (R$ %1) é maior que o que a "
+                          "cobrança paga cobre (R$ %2). Tecle [F3] para gerar a cobrança do valor "
+                          "em PIX e aguarde o pagamento.")
+        .arg(FormatFloat(MASCARA, valor), FormatFloat(MASCARA, pago ? pix.Cobranca_Valor : 0));
+}
+
 bool PIX_webAPI(TPix& pix, bool& ConexaoWeb, const TSettings& cfg, const QString& WebAPI_URL,
-                const QString& Venda_COD, const QString& Edt_PG_PIX) {
+                const QString& Venda_COD, const QString& Edt_PG_PIX, QString* falha) {
+    const double valor = StringToFloat(Edt_PG_PIX);
+    // The paid state belongs to one charge: another sale or another amount is a new one,
+    // unpaid until the account says otherwise.
+    if (pix.Cobranca_Venda != Venda_COD || centavos(pix.Cobranca_Valor) != centavos(valor)) {
+        if (!pix.Chave_Sem_Cobranca) pix.pix_ok = false;
+        pix.Cobranca_Venda = Venda_COD;
+        pix.Cobranca_Valor = valor;
+    }
     TChamada chamada;
     chamada.comando = QStringLiteral("pix");
     chamada.campos = {{QStringLiteral("usuario_email"), cfg.Usuario_Email},
                       {QStringLiteral("usuario_senha"), cfg.Usuario_Password},
                       {QStringLiteral("comando"), QStringLiteral("pix")},
                       {QStringLiteral("numero_venda"), Venda_COD},
-                      {QStringLiteral("valor"), FloatToString(StringToFloat(Edt_PG_PIX))}};
+                      {QStringLiteral("valor"), FloatToString(valor)}};
     QString recebido;
     try {
         const TResposta resposta = WebAPI_Enviar(cfg, WebAPI_URL, chamada);
@@ -121,7 +202,8 @@ bool PIX_webAPI(TPix& pix, bool& ConexaoWeb, const TSettings& cfg, const QString
             pix.Lab_Pix_Chave = pix.pix_chave;
             // An account with a key and no charges: the code of the key, and the sale
             // goes through on the next finalise.
-            if (pix.pix_txid.trimmed().isEmpty() && !pix.pix_chave.isEmpty()) {
+            pix.Chave_Sem_Cobranca = pix.pix_txid.trimmed().isEmpty() && !pix.pix_chave.isEmpty();
+            if (pix.Chave_Sem_Cobranca) {
                 pix.pix_txid = pix.pix_chave;
                 pix.pix_ok = true;
             }
@@ -130,11 +212,14 @@ bool PIX_webAPI(TPix& pix, bool& ConexaoWeb, const TSettings& cfg, const QString
     } catch (const WebAPIError& e) {
         ConexaoWeb = false;
         WebAPI_Falha_Clipboard(e);
+        if (falha) *falha = e.Explicacao();
         return false;
     } catch (const Error& e) {
         // A date or a code that does not read fails the exchange like a missing member.
+        const WebAPIError erro(e.message(), recebido);
         ConexaoWeb = false;
-        WebAPI_Falha_Clipboard(WebAPIError(e.message(), recebido));
+        WebAPI_Falha_Clipboard(erro);
+        if (falha) *falha = erro.Explicacao();
         return false;
     }
     ConexaoWeb = true;

@@ -19,6 +19,14 @@ struct TPix {
     QString pix_base64; // kept, not used
     bool pix_ok = false;
 
+    // The charge the fields belong to: the sale and the amount asked for. A paid charge
+    // pays that amount of that sale and nothing else.
+    QString Cobranca_Venda;
+    double Cobranca_Valor = 0;
+    // The account answered with a key and no charge: there is nothing to follow, and the
+    // sale goes through whatever the amount.
+    bool Chave_Sem_Cobranca = false;
+
     // `Lab_Pix_Chave`: "Carregando..." until a key arrives.
     QString Lab_Pix_Chave = QStringLiteral("Carregando...");
     // `Img_QRCode`'s bitmap, one pixel per module (see PIX_QrCodeWin); null until drawn.
@@ -33,12 +41,34 @@ QDateTime Pix_Sem_Vencimento();
 // the reply's "pix" array overwrites the fields in turn, sets the label to its key and
 // draws its code; an element with a key and no charge (empty "pix_txid") draws the key
 // and counts as paid. An empty array changes nothing.
+// A charge for another sale or another amount starts unpaid: a payment of 5,00 does not
+// pay 15,00.
 // A failure (network, status of 500 or above, a reply that is not JSON, a missing member)
 // puts "ResponseContent=... ErroMessage= ..." on the clipboard, sets ConexaoWeb false and
-// returns false, without a message; what earlier elements set stays. Success sets
-// ConexaoWeb true and returns true.
+// returns false, with what the operator is told in `falha`; what earlier elements set
+// stays. Success sets ConexaoWeb true and returns true.
 bool PIX_webAPI(TPix& pix, bool& ConexaoWeb, const TSettings& cfg, const QString& WebAPI_URL,
-                const QString& Venda_COD, const QString& Edt_PG_PIX);
+                const QString& Venda_COD, const QString& Edt_PG_PIX, QString* falha = nullptr);
+
+// True when the PIX amount `valor` of the sale is paid: the charge of exactly that amount
+// for that sale was reported paid, or the account has a key and no charges.
+bool Pix_Pago(const TPix& pix, const QString& Venda_COD, double valor);
+// True when a paid charge (or a bare key) covers `valor`: what a save may take as PIX.
+bool Pix_Cobre(const TPix& pix, const QString& Venda_COD, double valor);
+// The line under the code: the amount and whether it is paid.
+struct TPix_Situacao {
+    enum Estado { Nenhuma, Aguardando, Pago, Chave, Mudou, Falhou };
+    Estado estado = Nenhuma;
+    QString texto;
+};
+// `falhou`: the last request failed. `valor`: the PIX amount typed now.
+TPix_Situacao Pix_Situacao(const TPix& pix, const QString& Venda_COD, double valor, bool falhou);
+// What the operator is told when a save would take more PIX than the paid charge covers;
+// empty when it covers the amount.
+QString Pix_Recusa_Gravar(const TPix& pix, const QString& Venda_COD, double valor);
+// A paid charge of this sale for another amount, which the amount now typed replaces:
+// the operator's message, empty when that is not the case.
+QString Pix_Valor_Mudou(const TPix& pix, const QString& Venda_COD, double valor);
 
 // Draws the QR code of `texto` into `destino`: error correction L, the smallest version
 // that holds it, numeric or alphanumeric mode when every character allows it, else 8-bit

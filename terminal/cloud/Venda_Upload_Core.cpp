@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -335,6 +336,32 @@ TUpload_Resultado Venda_Lista_UpLoad(
     }
     transacao.commit();
     return r;
+}
+
+QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
+    if (r.Enviada) return {};
+    const QString& t = r.Resposta;
+    QString motivo;
+    if (const qsizetype i = t.indexOf(QStringLiteral("Status:ERRO")); i >= 0) {
+        // The account's own reason, without markup, on one line.
+        QString texto = t.mid(i + 11);
+        texto.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        texto = texto.simplified().left(200);
+        motivo = texto.isEmpty() ? QStringLiteral("a conta respondeu Status:ERRO")
+                                 : QStringLiteral("a conta respondeu \"%1\"").arg(texto);
+    } else if (t.contains(QStringLiteral("<html"), Qt::CaseInsensitive) ||
+               t.contains(QStringLiteral("<!DOCTYPE"), Qt::CaseInsensitive)) {
+        motivo = QStringLiteral("a conta respondeu com uma página da web em vez da confirmação");
+    } else if (t.trimmed().isEmpty()) {
+        motivo = QStringLiteral("a resposta da conta veio vazia");
+    } else {
+        motivo = QStringLiteral("a resposta da conta não trouxe a confirmação (Status:OK)");
+    }
+    return QStringLiteral(
+               "A venda não foi aceita pela conta na nuvem: %1. Ela está gravada neste "
+               "terminal e continua entre as vendas a enviar: envie-a de novo pela lista "
+               "de vendas (F12, depois F8) e, se a recusa se repetir, chame o suporte.")
+        .arg(motivo);
 }
 
 void Venda_Upload_Diagnostico(const TUpload_Resultado& r) {

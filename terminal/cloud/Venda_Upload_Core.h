@@ -70,6 +70,10 @@ TUpload_Resultado Venda_Lista_UpLoad(
     qint32 venda_id,
     const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar = {});
 
+// What the operator is told when the account did not take the sale ("Status:ERRO" and
+// its reason, an HTML page, a reply without "Status:OK"); empty when it did.
+QString Venda_Upload_Recusa(const TUpload_Resultado& r);
+
 // The refusal of a reply's statements, where the diagnostics go: the diagnostic text on
 // the clipboard (the reply and the refusal) and a line appended to "LogError.txt" in the
 // per-user application-data folder.

@@ -206,6 +206,16 @@ void TLogin_Tab::Colocar_Aviso(QWidget* aviso) {
 void TLogin_Tab::Boas_Vindas() {
     Lab_Login_Title->setText(QString::fromUtf8(BEM_VINDO));
     Lab_Login_Help->setText(QString::fromUtf8(AJUDA));
+    Ajustar_Textos();
+}
+
+void TLogin_Tab::Ajustar_Textos() {
+    // A title or help that wraps takes the height of its lines: the box grows instead of
+    // drawing the lines over the picture above them.
+    const int largura = Lyt_Login->width() - Lyt_Login->layout()->contentsMargins().left() -
+                        Lyt_Login->layout()->contentsMargins().right();
+    for (QLabel* l : {Lab_Login_Title, Lab_Login_Help})
+        l->setMinimumHeight(l->heightForWidth(largura));
 }
 
 bool TLogin_Tab::Erro_Animando() const {
@@ -215,6 +225,7 @@ bool TLogin_Tab::Erro_Animando() const {
 void TLogin_Tab::Animat_Login_Erro(const QString& titulo, const QString& ajuda) {
     Lab_Login_Title->setText(titulo);
     Lab_Login_Help->setText(ajuda);
+    Ajustar_Textos();
     m_manter = !ajuda.isEmpty();
     auto* icone = static_cast<UserIcon*>(Circ_Login_User);
     if (m_erro) m_erro->stop();

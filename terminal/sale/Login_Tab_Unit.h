@@ -54,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Ajustar_Textos();
     void Boas_Vindas();
 
     TPrincipal& m_principal;

@@ -96,10 +96,12 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
         if (Aba_Atual() == Tab_Lista) m_lista->Focar_Lista();
     };
     // After a checkout: false when the upload failed, which has shown its message and
-    // ends the checkout's action there (no receipt, no order page).
+    // ends the checkout's action there (no receipt, no order page). A sale the account
+    // refused is said so here, not only on the reply page; the receipt still prints.
     Ganchos_.Venda_Enviar = [this](qint32 id) {
         try {
-            Venda_Lista_UpLoad(*this, id);
+            const TUpload_Resultado r = Venda_Lista_UpLoad(*this, id);
+            if (!r.Enviada) MessageBox::ShowMessage(Venda_Upload_Recusa(r));
             return true;
         } catch (const Abort&) {
             return false;

@@ -58,6 +58,16 @@ void Venda_Limpar_Campos(TVenda& venda, const QDate& hoje) {
     venda.Venda_Obs.clear();
     venda.Venda_Cliente_ID = 0;
     venda.Venda_Cliente_CPF.clear();
+    venda.Venda_Cliente_Nome.clear();
+    venda.Venda_Cliente_Endereco.clear();
+    venda.Venda_Cliente_Numero.clear();
+    venda.Venda_Cliente_Bairro.clear();
+    venda.Venda_Cliente_Cidade.clear();
+    venda.Venda_Cliente_Estado.clear();
+    venda.Venda_Cliente_CEP.clear();
+    venda.Venda_Cliente_Fone.clear();
+    venda.Venda_Cliente_Nasc = hoje;
+    venda.Venda_Cliente_Referencia.clear();
     venda.Venda_Entreg_endereco.clear();
     venda.Venda_Entreg_cidade.clear();
     venda.Venda_Entreg_bairro.clear();

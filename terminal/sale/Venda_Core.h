@@ -23,6 +23,18 @@ struct TVenda {
     QString Venda_Obs;
     qint32 Venda_Cliente_ID = 0;
     QString Venda_Cliente_CPF;
+    // The identified customer as the checkout found or registered them; the delivery
+    // address of the row comes from here.
+    QString Venda_Cliente_Nome;
+    QString Venda_Cliente_Endereco;
+    QString Venda_Cliente_Numero;
+    QString Venda_Cliente_Bairro;
+    QString Venda_Cliente_Cidade;
+    QString Venda_Cliente_Estado;
+    QString Venda_Cliente_CEP;
+    QString Venda_Cliente_Fone;
+    QDate Venda_Cliente_Nasc;
+    QString Venda_Cliente_Referencia;
     QString Venda_Entreg_endereco;
     QString Venda_Entreg_cidade;
     QString Venda_Entreg_bairro;

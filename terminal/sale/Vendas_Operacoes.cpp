@@ -283,10 +283,21 @@ void TVendas_Tab::Cupom_Mostrar_Total() {
         Lab_Cupom_Desc->hide();
     }
     if (m_cupom->rowCount() > 0) {
+        Lab_Cupom_Troco->hide(); // the last sale's change stays until the next item
         const QModelIndex ultima = m_cupom->index(m_cupom->rowCount() - 1);
         Lbx_Cupom->setCurrentIndex(ultima);
         Lbx_Cupom->scrollTo(ultima);
     }
+}
+
+void TVendas_Tab::Troco_Mostrar(double troco) {
+    if (!(troco > 0)) {
+        Lab_Cupom_Troco->hide();
+        return;
+    }
+    Lab_Cupom_Troco->setText(QStringLiteral("TROCO: R$ ") +
+                             FormatFloat(QStringLiteral("0.00,"), troco));
+    Lab_Cupom_Troco->show();
 }
 
 void TVendas_Tab::Btn_Prod_DeleteClick() {

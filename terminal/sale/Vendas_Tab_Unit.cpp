@@ -225,6 +225,15 @@ void TVendas_Tab::Criar_Cupom() {
         "QPushButton { background: #E53935; color: white; font-weight: bold; border-radius: 4px;"
         " padding: 4px 10px; }"));
 
+    Lab_Cupom_Troco = rotulo(QStringLiteral("Lab_Cupom_Troco"),
+                             QStringLiteral("font-size: 56px; font-weight: bold; color: #0D47A1;"
+                                            " background: #FFF8E1; border: 3px solid #FFA000;"
+                                            " border-radius: 10px; padding: 10px;"),
+                             Lyt_Cupom);
+    Lab_Cupom_Troco->setAlignment(Qt::AlignCenter);
+    Lab_Cupom_Troco->hide();
+    v->addWidget(Lab_Cupom_Troco);
+
     auto* rodape = new QFrame(Lyt_Cupom);
     rodape->setObjectName(QStringLiteral("Rct_Cupom_Total"));
     rodape->setStyleSheet(QStringLiteral("#Rct_Cupom_Total { background: #263238; "

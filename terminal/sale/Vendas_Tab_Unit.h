@@ -63,6 +63,9 @@ public:
     // The synchronisation's memo in place of the item list, or the list back.
     void Mostrar_Memo(bool memo);
     qint64 Item_Selecionado() const; // id of the selected row, 0 when none
+    // The change of the sale just concluded, in large type until the next item; nothing
+    // for a sale without change.
+    void Troco_Mostrar(double troco);
 
     // Controls, named as the system names them.
     QLabel* Circ_ProdIMG = nullptr;
@@ -93,6 +96,7 @@ public:
     QPushButton* Btn_Prod_Delete = nullptr;
     QLabel* Lab_Cupom_Total = nullptr;
     QLabel* Lab_Cupom_Desc = nullptr;
+    QLabel* Lab_Cupom_Troco = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -72,6 +72,11 @@ QPushButton* PainelModal::botao(const QString& texto, const QString& cor, const 
     return b;
 }
 
+void PainelModal::Entrada(int duracao, std::function<QPoint(const QRect& alvo)> inicio) {
+    m_entrada->setDuration(duracao);
+    m_inicio = std::move(inicio);
+}
+
 QRect PainelModal::Area_Painel() const {
     const QSize maximo = Rct_Painel->maximumSize();
     const int largura = std::min(maximo.width(), width() - 2 * Margem);
@@ -86,7 +91,8 @@ void PainelModal::showEvent(QShowEvent* event) {
     const QRect alvo = Area_Painel();
     Rct_Painel->setGeometry(alvo);
     m_entrada->stop();
-    m_entrada->setStartValue(QPoint(m_pela_direita ? width() : -alvo.width(), alvo.y()));
+    m_entrada->setStartValue(m_inicio ? m_inicio(alvo)
+                                      : QPoint(m_pela_direita ? width() : -alvo.width(), alvo.y()));
     m_entrada->setEndValue(alvo.topLeft());
     m_entrada->start();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QHBoxLayout;
 class QPropertyAnimation;
 class QPushButton;
@@ -32,6 +34,9 @@ protected:
     void Cobrir_Pai() { m_cobre_pai = true; }
     // The panel then slides in from the right edge instead of the left.
     void Entrar_Pela_Direita() { m_pela_direita = true; }
+    // The slide-in lasts `duracao` ms and starts where `inicio` puts the panel, given the
+    // place it slides to.
+    void Entrada(int duracao, std::function<QPoint(const QRect& alvo)> inicio);
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -45,4 +50,5 @@ private:
     QPropertyAnimation* m_entrada = nullptr;
     bool m_cobre_pai = false;
     bool m_pela_direita = false;
+    std::function<QPoint(const QRect& alvo)> m_inicio;
 };

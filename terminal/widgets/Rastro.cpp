@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
@@ -57,6 +59,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto tipo = event->type();
+        if (tipo == QEvent::KeyPress && event->spontaneous()) {
+            teclaDesceu(watched, static_cast<QKeyEvent*>(event));
+            return false;
+        }
         if (tipo != QEvent::Show && tipo != QEvent::Hide) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWindow() || w->windowType() == Qt::ToolTip) return false;
@@ -78,6 +84,18 @@ protected:
     }
 
 private:
+    // A key as it reaches its first widget (the focused one): its text, or its code for
+    // keys without one; a password's characters are never written.
+    void teclaDesceu(QObject* watched, const QKeyEvent* k) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w != QApplication::focusWidget() || k->isAutoRepeat()) return;
+        QString texto = k->text();
+        if (const auto* e = qobject_cast<const QLineEdit*>(w); e && e->echoMode() != QLineEdit::Normal)
+            texto = QStringLiteral("*");
+        if (texto.isEmpty() || !texto.at(0).isPrint()) texto = QStringLiteral("0x%1").arg(k->key(), 0, 16);
+        escrever(QStringLiteral("tecla"), texto + QLatin1Char(' ') + nome(w));
+    }
+
     static QString resposta(const QMessageBox* box) {
         switch (box->standardButton(box->clickedButton())) {
         case QMessageBox::Ok: return QStringLiteral("OK");

@@ -7,6 +7,7 @@
 #include "sale/Venda_Core.h"
 
 #include "support/CloudSim.h"
+#include "support/Contraste.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,15 @@ TEST_F(ClientesLista, OpensOnTheListWithEveryoneByName) {
     EXPECT_EQ(nomeDaLinha(*w, 1), "JOANA SILVEIRA");
     EXPECT_EQ(w->Lbx_Cupom->currentIndex().row(), 0);
     EXPECT_EQ(w->Rct_BtVender->text(), "VENDER");
+    // The grey captions read at 4.5:1 at least: CANCELAR and the keys under the list.
+    EXPECT_GE(contraste(w->Rct_BtCancel), 4.5);
+    int teclas = 0;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->text().contains("Esc ") || !l->isVisible()) continue;
+        ++teclas;
+        EXPECT_GE(contraste(l), 4.5) << l->text().toStdString();
+    }
+    EXPECT_EQ(teclas, 1);
 }
 
 TEST_F(ClientesLista, EnterSearchesThenASecondEnterTakesTheCustomer) {

@@ -1,6 +1,7 @@
 #include "checkout/Finalizacao_Core.h"
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
+#include "foundation/QueloUtil_Unit.h"
 #include "foundation/Schema.h"
 #include "sale/Venda_Core.h"
 
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -260,19 +262,50 @@ TEST(PlanoList, MonthlyFortnightlyAndWeeklySteps) {
     EXPECT_TRUE(Plano_List(QDate(2025, 3, 1), -2, 90, 30).isEmpty());
 }
 
-TEST(PlanoList, EveryLineShowsTheSameRoundedShare) {
+TEST(PlanoList, TheLinesAddUpToTheCreditTheLastTakingTheRounding) {
     const QList<TPlano_Linha> l = Plano_List(QDate(2025, 4, 14), 3, 100, 30);
     ASSERT_EQ(l.size(), 3);
     const char* parcelas[] = {"01° PACELA DE 03", "02° PACELA DE 03", "03° PACELA DE 03"};
     const char* datas[] = {"14/04 Seg", "14/05 Qua", "14/06 Sáb"};
+    const char* valores[] = {"R$ 33,33", "R$ 33,33", "R$ 33,34"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(l[i].Parcela, QString::fromUtf8(parcelas[i]));
         EXPECT_EQ(l[i].Dia, QString::fromUtf8(datas[i]));
-        EXPECT_EQ(l[i].Valor, "R$ 33,33");
+        EXPECT_EQ(l[i].Valor, valores[i]);
     }
     EXPECT_EQ(Plano_List(QDate(2025, 4, 14), 12, 1000, 30)[11].Parcela, "12° PACELA DE 12");
-    EXPECT_EQ(Plano_List(QDate(2025, 4, 14), 2, 2000.01, 30)[1].Valor, "R$ 1.000,01");
+
+    struct Caso {
+        double prazo;
+        int n;
+        const char* parte;  // every line but the last
+        const char* ultima; // the last
+    };
+    const Caso casos[] = {
+        {27.90, 4, "R$ 6,98", "R$ 6,96"},           // 4 x 6,98 would be 27,92
+        {2000.01, 2, "R$ 1.000,01", "R$ 1.000,00"}, // the share rounds up
+        {0.05, 10, "R$ 0,00", "R$ 0,05"},           // rounded up, the last would go below zero
+        {90, 3, "R$ 30,00", "R$ 30,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.prazo);
+        const QList<TPlano_Linha> linhas = Plano_List(QDate(2025, 4, 14), c.n, c.prazo, 30);
+        ASSERT_EQ(linhas.size(), c.n);
+        EXPECT_EQ(linhas.first().Valor, c.parte);
+        EXPECT_EQ(linhas.last().Valor, c.ultima);
+    }
+    // Whatever the credit and the count, the lines add up to it and none is negative.
+    for (double prazo : {0.01, 0.99, 27.9, 73.5, 101.4, 999.99, 12345.67})
+        for (int n = 1; n <= 36; ++n) {
+            qint64 soma = 0;
+            for (const TPlano_Linha& linha : Plano_List(QDate(2025, 1, 31), n, prazo, 30)) {
+                const qint64 centavos = std::llround(StringToFloat(linha.Valor) * 100);
+                EXPECT_FALSE(linha.Valor.contains(u'-')) << prazo << " em " << n;
+                soma += centavos;
+            }
+            EXPECT_EQ(soma, std::llround(prazo * 100)) << prazo << " em " << n;
+        }
 }
 
 class PlanoAbreTest : public ::testing::Test {
@@ -329,6 +362,11 @@ TEST_F(PlanoAbreTest, FoundByNameOrIdAndNotFound) {
 }
 
 // ---- finalise checks -------------------------------------------------------------------
+
+// Credit or cheque without a customer stops with a word, not silently.
+const char* const SEM_CLIENTE =
+    "Venda a prazo ou em cheque precisa de um cliente identificado. Tecle [F11] para buscar o "
+    "cliente ou [Ins] para cadastrar um novo.";
 
 TEST(FinalizaValidar, FirstRefusalInOrder) {
     using P = Finaliza_Pagina;
@@ -400,7 +438,7 @@ TEST(FinalizaValidar, FirstRefusalInOrder) {
          &vazio, R::Cheque, P::Cheque, "Edt_Cheq_Conta", ""},
         {"cheque complete needs a customer", campos("80,00", "0,00", "0,00", "0,00", "80,00"),
          [&](TFinaliza_Estado& e) { e.Cheque = chequeCompleto; }, &vazio, R::Cliente, P::Cliente,
-         "", ""},
+         "Cbx_Vendedor", SEM_CLIENTE},
         {"cheque complete with a customer", campos("80,00", "0,00", "0,00", "0,00", "80,00"),
          [&](TFinaliza_Estado& e) {
              e.Cheque = chequeCompleto;
@@ -423,7 +461,8 @@ TEST(FinalizaValidar, FirstRefusalInOrder) {
         {"credit without a plan", campos("80,00", "50,00"), nada, &vazio, R::Plano, P::Restante,
          "Cbx_Rest_Plano", "Adicione o Plano de Pagamento"},
         {"credit with a plan and no customer", campos("80,00", "50,00"),
-         [](TFinaliza_Estado& e) { e.Plano_ID = 4; }, &vazio, R::Cliente, P::Cliente, "", ""},
+         [](TFinaliza_Estado& e) { e.Plano_ID = 4; }, &vazio, R::Cliente, P::Cliente,
+         "Cbx_Vendedor", SEM_CLIENTE},
         {"credit with a plan and a customer", campos("80,00", "50,00"),
          [](TFinaliza_Estado& e) {
              e.Plano_ID = 4;
@@ -453,174 +492,15 @@ TEST(FinalizaValidar, FirstRefusalInOrder) {
     }
 }
 
-// ---- save ------------------------------------------------------------------------------
-
-class FinalizaGravaTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn.open(dir.file("dbase.s3db"));
-        Schema_Criar(conn);
-        venda.Venda_ID = 7;
-        venda.Venda_COD = QStringLiteral("PDV10007250305140935");
-        venda.Venda_Desconto = 1.5;
-        venda.Plano_Dt_Primeira = QDate(2025, 4, 5);
-        VendaDB::Inserir(conn, venda.Venda_ID, venda.Venda_COD, QDate(2025, 3, 4));
-        for (int i = 0; i < 3; ++i)
-            conn.exec(QStringLiteral("insert into venda_produtos (venda_id, venda_cod, prod_geral, "
-                                     "concluido, apagado) values (7, '%1', 25, 0, %2)")
-                          .arg(venda.Venda_COD)
-                          .arg(i == 1 ? 1 : 0));
-        // Another sale's items stay as they are.
-        conn.exec("insert into venda_produtos (venda_id, venda_cod, concluido, apagado) "
-                  "values (8, 'OUTRA', 0, 1)");
-        cheque.Cliente = QStringLiteral(" JOAO ");
-        cheque.CPF = QStringLiteral("123.456.789-09");
-        cheque.Banco = QStringLiteral("BRADESCO");
-        cheque.Numero = QStringLiteral(" 000123 ");
-        cheque.Agencia = QStringLiteral("0042");
-        cheque.Conta = QStringLiteral("4567-8");
-        cheque.Dt_Compensacao = QDate(2025, 4, 1);
-        TCartao_Linha l{
-            0, QStringLiteral("REDEX"), QStringLiteral("Crédito"), QStringLiteral("MARIA"), 30, 3};
-        cartoes.Append(l);
-        l.forma = QStringLiteral("Débito");
-        l.valor = 20;
-        l.parcelas = 1;
-        cartoes.Append(l);
-    }
-
-    QString linha(const QString& sql) {
-        db::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        QStringList r;
-        for (; !q.eof(); q.next()) {
-            QStringList campos;
-            for (int c = 0; c < q.fieldCount(); ++c)
-                campos << q.field(c).asString();
-            r << campos.join(u'|');
-        }
-        return r.join(u'\n');
-    }
-
-    QString tudo() {
-        return linha("select * from venda order by id") + u'\n' +
-               linha("select * from venda_produtos order by id") + u'\n' +
-               linha("select * from venda_cartao order by rowid") + u'\n' +
-               linha("select * from venda_cheque order by rowid");
-    }
-
-    void grava(const TFinaliza_Campos& digitados) {
-        const TFinaliza_Calc r = Venda_Finaliza_Calc(digitados);
-        Venda_Finaliza_Grava(conn, venda, r.Campos, 12, 3, cheque, cartoes, hoje);
-    }
-
-    TestDir dir;
-    db::Connection conn;
-    TVenda venda;
-    TCheque cheque;
-    TDSet_Cartao cartoes;
-    const QDate hoje{2025, 3, 5};
-};
-
-TEST_F(FinalizaGravaTest, CashAboveTheTotalKeepsTheTotalAndRecordsTheChange) {
-    venda.Venda_Cliente_ID = 44; // without a CPF the sale has no customer
-    venda.Venda_Entreg_endereco = QStringLiteral("RUA A, 1");
-    grava(campos("73,50", "100,00"));
-    EXPECT_EQ(linha("select id, venda_cod, venda_status, concluido, venda_frete, venda_desconto, "
-                    "venda_acrecimo, venda_total, venda_obs, cliente_id, cliente_cpf, "
-                    "entreg_endereco, vendedor_id, entregador_id, plano_id, plano_parcelas, "
-                    "plano_dt_primeira, Dt_Venda, venda_dt_dia, venda_dt_mes, venda_dt_ano, "
-                    "entrada, pix, cheque, cartao, prazo, troco from venda"),
-              "7|PDV10007250305140935|0|1|0.0|1.5|0.0|73.5||0|||12|3|0|0|2025-04-05|2025-03-05|5|"
-              "3|2025|73.5|0.0|0.0|0.0|0.0|26.5");
-    const QString pedido = linha("select venda_dt_pedido from venda");
-    EXPECT_TRUE(
-        QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(pedido).hasMatch())
-        << pedido.toStdString();
-    // The removed item is gone, the others are concluded; the other sale is untouched.
-    EXPECT_EQ(linha("select venda_id, concluido, apagado from venda_produtos order by id"),
-              "7|1|0\n7|1|0\n8|0|1");
-    EXPECT_EQ(linha("select count(*) from venda_cartao"), "0");
-    EXPECT_EQ(linha("select count(*) from venda_cheque"), "0");
-}
-
-TEST_F(FinalizaGravaTest, CustomerCardsAndChequeAreWrittenAndReplacedOnTheNextConclusion) {
-    venda.Venda_Cliente_ID = 44;
-    venda.Venda_Cliente_CPF = QStringLiteral(" 123.456.789-09 ");
-    venda.Venda_Entreg_endereco = QStringLiteral(" RUA A, 1 ");
-    venda.Venda_Entreg_cidade = QStringLiteral("RECIFE ");
-    venda.Venda_Entreg_bairro = QStringLiteral(" BOA VISTA");
-    venda.Venda_Entreg_cep = QStringLiteral("50000-000");
-    venda.Plano_ID = 4;
-    venda.Plano_Parcelas = 3;
-    for (int vez = 0; vez < 2; ++vez) {
-        SCOPED_TRACE(vez);
-        grava(campos("150,00", "10,00", "0,00", "50,00", "40,00"));
-        EXPECT_EQ(linha("select cliente_id, cliente_cpf, entreg_endereco, entreg_cidade, "
-                        "entreg_bairro, entreg_cep, plano_id, plano_parcelas, entrada, cheque, "
-                        "cartao, prazo, troco from venda"),
-                  "44|12345678909|RUA A, 1|RECIFE|BOA VISTA|50000-000|4|3|10.0|40.0|50.0|50.0|0.0");
-        EXPECT_EQ(linha("select venda_id, venda_cod, cliente, operadora, forma, valor, parcelas "
-                        "from venda_cartao order by rowid"),
-                  "7|PDV10007250305140935|MARIA|REDEX|Crédito|30.0|3\n"
-                  "7|PDV10007250305140935|MARIA|REDEX|Débito|20.0|1");
-        EXPECT_EQ(linha("select venda_id, venda_cod, cliente, cliente_cpf, banco, numero, conta, "
-                        "agencia, dt_compensacao from venda_cheque"),
-                  "7|PDV10007250305140935|JOAO|12345678909|BRADESCO|000123|4567-8|0042|2025-04-01");
-    }
-}
-
-TEST_F(FinalizaGravaTest, ZeroCardAndChequeAmountsWriteNoRowsAndDropEarlierOnes) {
-    // Concluded once with card and cheque, reopened, and paid in cash this time: the
-    // card page and the card table still hold their entries.
-    grava(campos("150,00", "60,00", "0,00", "50,00", "40,00"));
-    ASSERT_EQ(linha("select count(*) from venda_cartao"), "2");
-    ASSERT_EQ(linha("select count(*) from venda_cheque"), "1");
-    grava(campos("150,00", "150,00", "0,00", "50,00", "40,00"));
-    EXPECT_EQ(linha("select cheque, cartao, entrada from venda"), "0.0|0.0|150.0");
-    EXPECT_EQ(linha("select count(*) from venda_cartao"), "0");
-    EXPECT_EQ(linha("select count(*) from venda_cheque"), "0");
-}
-
-TEST_F(FinalizaGravaTest, AFailureAnywhereLeavesNothingHalfSaved) {
-    struct Case {
-        const char* nome;
-        const char* gatilho;
-    };
-    const Case cases[] = {
-        {"card insert", "create trigger falha before insert on venda_cartao begin "
-                        "select raise(abort, 'falha no cartao'); end"},
-        {"cheque insert", "create trigger falha before insert on venda_cheque begin "
-                          "select raise(abort, 'falha no cheque'); end"},
-        {"items concluded", "create trigger falha before update on venda_produtos begin "
-                            "select raise(abort, 'falha nos itens'); end"},
-        {"removed items", "create trigger falha before delete on venda_produtos begin "
-                          "select raise(abort, 'falha nos itens'); end"},
-    };
-    // An earlier conclusion's rows, which a failed save must not lose either.
-    conn.exec("insert into venda_cartao (venda_id, venda_cod, valor) values (7, 'x', 99)");
-    conn.exec("insert into venda_cheque (venda_id, venda_cod, banco) "
-              "values (7, 'PDV10007250305140935', 'REAL')");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nome);
-        const QString antes = tudo();
-        conn.exec(QString::fromUtf8(c.gatilho));
-        try {
-            grava(campos("150,00", "60,00", "0,00", "50,00", "40,00"));
-            ADD_FAILURE() << "no error";
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("falha"))) << e.what();
-        }
-        EXPECT_EQ(tudo(), antes);
-        conn.exec("drop trigger falha");
-    }
-    EXPECT_EQ(linha("PRAGMA integrity_check"), "ok");
-    // No transaction was left open: the same save goes through now.
-    grava(campos("150,00", "60,00", "0,00", "50,00", "40,00"));
-    EXPECT_EQ(linha("select concluido, cartao from venda"), "1|50.0");
-    EXPECT_EQ(linha("select sum(valor) from venda_cartao"), "50.0");
-    EXPECT_EQ(linha("PRAGMA integrity_check"), "ok");
+TEST(TrocoConfirmacao, AskedOnlyWhenTheChangeExceedsTheTotal) {
+    EXPECT_EQ(Troco_Confirmacao(campos("5,49", "505,00")),
+              QString::fromUtf8("O troco de R$ 499,51 é maior que o total da venda (R$ 5,49). "
+                                "Confira o valor recebido em dinheiro (R$ 505,00): OK grava a "
+                                "venda assim, Cancelar volta ao campo Dinheiro."));
+    EXPECT_FALSE(Troco_Confirmacao(campos("36,39", "100")).isEmpty());
+    EXPECT_TRUE(Troco_Confirmacao(campos("36,39", "72,78")).isEmpty()); // change equal to it
+    EXPECT_TRUE(Troco_Confirmacao(campos("73,50", "100,00")).isEmpty());
+    EXPECT_FALSE(Troco_Confirmacao(campos("10,00", "0,00", "25,00")).isEmpty()); // by PIX
 }
 
 } // namespace

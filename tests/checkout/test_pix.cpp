@@ -171,6 +171,52 @@ TEST_F(PixWebAPI, TheChargeIsPaidOnTheSecondRequest) {
     EXPECT_TRUE(pix.pix_ok);
 }
 
+TEST_F(PixWebAPI, APaidChargePaysItsOwnAmountOfItsOwnSaleOnly) {
+    EXPECT_TRUE(pedir("5,00"));
+    EXPECT_TRUE(pedir("5,00"));
+    ASSERT_TRUE(pix.pix_ok);
+    const QString venda = QStringLiteral("PDV120037");
+    const struct {
+        const char* venda;
+        double valor;
+        bool pago, cobre;
+    } casos[] = {
+        {"PDV120037", 5.00, true, true},   {"PDV120037", 15.00, false, false},
+        {"PDV120037", 4.99, false, true},  {"PDV120037", 5.0000001, true, true},
+        {"PDV999999", 5.00, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(Pix_Pago(pix, QString::fromLatin1(c.venda), c.valor), c.pago);
+        EXPECT_EQ(Pix_Cobre(pix, QString::fromLatin1(c.venda), c.valor), c.cobre);
+    }
+    EXPECT_TRUE(Pix_Valor_Mudou(pix, venda, 5).isEmpty());
+    EXPECT_TRUE(Pix_Valor_Mudou(pix, venda, 15).contains("R$ 5,00"));
+    EXPECT_TRUE(Pix_Recusa_Gravar(pix, venda, 5).isEmpty());
+    EXPECT_TRUE(Pix_Recusa_Gravar(pix, venda, 15).contains("R$ 15,00"));
+
+    // Another amount is a new charge, unpaid until the account says so, even when the
+    // request fails.
+    EXPECT_TRUE(pedir("15,00"));
+    EXPECT_FALSE(pix.pix_ok);
+    EXPECT_TRUE(pedir("5,00")); // the paid one again
+    EXPECT_TRUE(pix.pix_ok);
+    sim.falhar(QStringLiteral("pix"), QStringLiteral("500"));
+    EXPECT_FALSE(pedir("20,00"));
+    EXPECT_FALSE(Pix_Pago(pix, venda, 20));
+    EXPECT_FALSE(Pix_Cobre(pix, venda, 5));
+
+    // An account with a key and no charges lets any amount through, as before.
+    sim.reset();
+    sim.pix(QStringLiteral("chave"));
+    pix = TPix{};
+    EXPECT_TRUE(pedir("5,00"));
+    EXPECT_TRUE(Pix_Pago(pix, venda, 15));
+    EXPECT_TRUE(Pix_Cobre(pix, venda, 99));
+    EXPECT_TRUE(pedir("15,00"));
+    EXPECT_TRUE(pix.pix_ok);
+}
+
 TEST_F(PixWebAPI, AKeyWithoutAChargeIsLetThrough) {
     sim.pix(QStringLiteral("chave"));
     EXPECT_TRUE(pedir());

@@ -267,8 +267,7 @@ def quantidade_e_etiqueta(c):
 @jornada
 def quantidade_e_preco_absurdos(c):
     """A quantity beyond 99.999 or a price with more decimals than the mask gets a
-    message and stays in its box; closing the message by Enter enters nothing
-   ."""
+    message and stays in its box; closing the message by Enter enters nothing."""
     no_caixa(c)
     arroz = produto(c, ARROZ)
     c.escanear(ARROZ)
@@ -294,8 +293,7 @@ def quantidade_e_preco_absurdos(c):
 def lista_de_produtos(c):
     """The product list: a name that several products share opens it, Enter searches and
     Enter chooses; F11 opens it too. After the choice the product is in the entry and
-    the focus in the quantity box, so that the quantity typed next is the item's
-   ."""
+    the focus in the quantity box, so that the quantity typed next is the item's."""
     no_caixa(c)
     # Two of each: below the promotion of "Café Torrado", which starts at three.
     for abrir, quantidade in (("nome", 2), ("F11", 2)):
@@ -467,13 +465,25 @@ def espera_upload(c, venda_cod):
 
 @jornada
 def venda_dinheiro(c):
-    """Cash with change: the sale row, its items concluded, the upload."""
+    """Cash with change: 100 typed over the suggested total and F3 at once saves the change
+    of those 100, after the question that a change larger than the sale asks; the sale row,
+    its items concluded, the upload."""
     no_caixa(c)
     for codigo in (ARROZ, FEIJAO):
         registrar(c, codigo)
     venda = ultima_venda(c)
     total = round(sum(i["prod_geral"] for i in itens(c)), 2)
-    concluir_em_dinheiro(c, venda["id"], total, entregue="100")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("janela+", "Finalizacao", desde=marca)
+    c.espera_foco("Edt_PG_Dinheiro")
+    c.digitar("100")
+    marca = c.marca()
+    c.tecla("F3")
+    troco = _br2(100 - total)
+    c.espera("pergunta", "O troco de R\\$ %s " % troco, desde=marca)
+    c.tecla("Return")
+    c.espera("janela-", "Finalizacao", desde=marca)
     venda = espera_concluida(c, venda["id"])
     perto(venda["venda_total"], total, "total")
     perto(venda["entrada"], total, "entrada (dinheiro menos troco)")
@@ -489,6 +499,11 @@ def venda_dinheiro(c):
                  (venda["id"],), descricao="venda marcada como enviada")
     c.espera_foco("Edt_Prod_Busca")
     igual(c.aba(), "Tab_Vendas", "aba depois da venda")
+
+
+def _br2(valor):
+    # The money mask "0.00,": two decimals, decimal comma.
+    return ("%.2f" % valor).replace(".", ",")
 
 
 def _br(valor):
@@ -537,8 +552,7 @@ def venda_pix(c):
 def venda_a_prazo(c):
     """Credit with a plan for a customer: F11 from the payment field opens the customer
     search, the CPF and Enter twice choose Maria, F3 asks for the plan with the focus on
-    the plan list, Down chooses one, F3 returns to the customer page, F3 saves
-   ."""
+    the plan list, Down chooses one, F3 returns to the customer page, F3 saves."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
@@ -575,6 +589,117 @@ def venda_a_prazo(c):
     plano = c.sql("select * from pagamentos where id=?", (venda["plano_id"],))[0]
     igual(venda["plano_parcelas"], plano["parcelas"], "parcelas")
     espera_upload(c, venda["venda_cod"])
+
+
+def _abrir_checkout(c):
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("janela+", "Finalizacao", desde=marca)
+    c.espera_foco("Edt_PG_Dinheiro")
+
+
+def _valores(c, dinheiro, pix, cartao):
+    """Types cash, PIX and card, each with Enter; the cheque's Enter leaves the rows."""
+    for campo, valor in (("Edt_PG_Dinheiro", dinheiro), ("Edt_PG_PIX", pix),
+                         ("Edt_PG_Cartao", cartao)):
+        c.espera_foco(campo)
+        c.digitar(valor)
+        c.tecla("Return")
+    c.espera_foco("Edt_PG_Cheque")
+    c.tecla("Return")
+
+
+def _adicionar_cartao(c, tabs_ate_o_valor=2, valor=None):
+    """From the card form: Tab to the value, the value (or the one proposed), Tab to
+    "Adicionar", Enter."""
+    for _ in range(tabs_ate_o_valor):
+        c.tecla("Tab")
+    c.espera_foco("Edt_Cart_Valor")
+    if valor is not None:
+        c.digitar(valor)
+    c.tecla("Tab")
+    c.espera_foco("Bt_Cart_Adicionar")
+    c.tecla("Return")
+
+
+@jornada
+def cartao_revisado(c):
+    """A card payment typed wrong is reviewed and deleted by keys: PgDn brings the card
+    page back, Tab reaches the list, Delete removes the row; F3 then asks for the missing
+    amount on the card page, which proposes it; a debit card covers it."""
+    no_caixa(c)
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    total = itens(c)[0]["prod_geral"]
+    _abrir_checkout(c)
+    _valores(c, "0", "0", _br2(total))
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    c.espera_foco("Cbx_Cart_Forma")
+    _adicionar_cartao(c, valor="5")  # meant for the debit card
+    c.espera_foco("Cbx_Cart_Forma")
+    _adicionar_cartao(c)  # the rest, proposed: covered, back to the customer page
+    c.espera_foco("Cbx_Vendedor")
+    # Reviewed: the 5,00 by credit goes.
+    c.tecla("Next")
+    c.espera_foco("Cbx_Cart_Forma")
+    for _ in range(6):
+        c.tecla("Tab")
+    c.espera_foco("Lbx_Cartao")
+    c.tecla("Up")  # from the last payment added to the first
+    c.tecla("Delete")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("mensagem", "não atingiu sua totalidade", desde=marca)
+    c.tecla("Return")
+    c.espera_foco("Cbx_Cart_Forma")
+    c.tecla("Down")  # Débito
+    _adicionar_cartao(c)  # 5,00 proposed
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    venda = espera_concluida(c, venda["id"])
+    perto(venda["cartao"], total, "cartão")
+    cartoes = c.sql("select forma, valor, parcelas from venda_cartao where venda_id=? "
+                    "order by rowid", (venda["id"],))
+    igual([(k["forma"], round(k["valor"], 2)) for k in cartoes],
+          [("Crédito", round(total - 5, 2)), ("Débito", 5.0)], "pagamentos em cartão")
+
+
+@jornada
+def pix_valor_mudou(c):
+    """A PIX of 5,00 paid, then the customer pays 15,00 by PIX: F3 says a new charge was
+    made for 15,00 and does not save; once that one is paid the sale is saved with 15,00."""
+    no_caixa(c)
+    registrar(c, ARROZ)
+    venda = ultima_venda(c)
+    total = itens(c)[0]["prod_geral"]
+    _abrir_checkout(c)
+    _valores(c, _br2(total - 5), "5", "0")
+    for pedidos in (1, 2):
+        c.tecla("F3")
+        c.espera_estado(lambda: len(c.pedidos("pix")), pedidos, descricao="cobranças PIX")
+    c.sossego(0.3)
+    # The customer pays 15,00 by PIX instead: back to the cash field.
+    c.espera_foco("Edt_PG_PIX")
+    c.tecla("shift+Tab")
+    c.espera_foco("Edt_PG_Dinheiro")
+    _valores(c, _br2(total - 15), "15", "0")
+    marca = c.marca()
+    c.tecla("F3")
+    c.espera("mensagem", "Uma nova cobrança de R\\$ 15,00 foi gerada", desde=marca)
+    c.tecla("Return")
+    igual(c.sql("select concluido from venda where id=?", (venda["id"],))[0]["concluido"], 0,
+          "venda salva com o PIX de outro valor")
+    c.tecla("F3")
+    c.espera_estado(lambda: len(c.pedidos("pix")), 4, descricao="cobranças PIX")
+    c.sossego(0.3)
+    c.tecla("F3")  # back to the customer page
+    c.espera_foco("Cbx_Vendedor")
+    c.tecla("F3")
+    venda = espera_concluida(c, venda["id"])
+    perto(venda["pix"], 15, "PIX")
+    igual([dict(p["fields"]).get("valor") for p in c.pedidos("pix")], ["5", "5", "15", "15"],
+          "valores das cobranças")
 
 
 @jornada(configuracao={"conf": {"enviar_venda": 0}})

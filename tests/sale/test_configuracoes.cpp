@@ -1,6 +1,7 @@
 // The settings window on the main window: opened by F10, saved by Enter, cancelled by
 // Esc, and the factory reset.
 
+#include "checkout/Finaliza_Pagamentos_Unit.h"
 #include "checkout/Finalizacao_Unit.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageBox.h"
@@ -139,8 +140,8 @@ TEST(Configuracoes, ChangesTakeEffectOnTheSaleScreen) {
         auto* f = dynamic_cast<TFinalizacao*>(QApplication::activeModalWidget());
         if (!f) return;
         checado = true;
-        EXPECT_TRUE(f->Lbx_Item_PIX->isHidden());
-        EXPECT_FALSE(f->Lbx_Item_Din->isHidden());
+        EXPECT_TRUE(f->Lbx_PG_Formas->Lbx_Item_PIX->isHidden());
+        EXPECT_FALSE(f->Lbx_PG_Formas->Lbx_Item_Din->isHidden());
         f->reject();
     });
     b.teclar(Qt::Key_F3);

@@ -129,6 +129,10 @@ TEST(VendaLimpar, EveryFieldOfTheSaleGoesBackToNoSale) {
     v.Venda_Cliente_ID = 3;
     v.Venda_Entreg_endereco = v.Venda_Entreg_cidade = v.Venda_Entreg_bairro = "x";
     v.Venda_Entreg_cep = "x";
+    v.Venda_Cliente_Nome = v.Venda_Cliente_Endereco = v.Venda_Cliente_Numero = "x";
+    v.Venda_Cliente_Bairro = v.Venda_Cliente_Cidade = v.Venda_Cliente_Estado = "x";
+    v.Venda_Cliente_CEP = v.Venda_Cliente_Fone = v.Venda_Cliente_Referencia = "x";
+    v.Venda_Cliente_Nasc = QDate(1980, 5, 1);
     v.Plano_ID = v.Plano_Parcelas = v.Plano_Periodicidade = v.Plano_Carencia = 2;
     v.Plano_Alt_Carencia = 1;
     v.Plano_Dt_Primeira = hoje.addDays(30);
@@ -149,6 +153,7 @@ TEST(VendaLimpar, EveryFieldOfTheSaleGoesBackToNoSale) {
     esperado.Venda_dt_pedido = QDateTime(hoje, QTime(0, 0));
     esperado.Venda_Dt_Venda = hoje;
     esperado.Plano_Dt_Primeira = hoje;
+    esperado.Venda_Cliente_Nasc = hoje;
     esperado.Entregador_ID = 5; // opening a sale resets it
     auto campos = [](const TVenda& x) {
         return QStringList{QString::number(x.Venda_ID),
@@ -167,6 +172,16 @@ TEST(VendaLimpar, EveryFieldOfTheSaleGoesBackToNoSale) {
                            x.Venda_Entreg_cidade,
                            x.Venda_Entreg_bairro,
                            x.Venda_Entreg_cep,
+                           x.Venda_Cliente_Nome,
+                           x.Venda_Cliente_Endereco,
+                           x.Venda_Cliente_Numero,
+                           x.Venda_Cliente_Bairro,
+                           x.Venda_Cliente_Cidade,
+                           x.Venda_Cliente_Estado,
+                           x.Venda_Cliente_CEP,
+                           x.Venda_Cliente_Fone,
+                           x.Venda_Cliente_Nasc.toString(Qt::ISODate),
+                           x.Venda_Cliente_Referencia,
                            QString::number(x.Plano_ID),
                            QString::number(x.Plano_Parcelas),
                            QString::number(x.Plano_Periodicidade),
