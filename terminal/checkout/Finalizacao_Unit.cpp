@@ -449,7 +449,9 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
                              TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate());
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
-        MessageBox::ShowMessage(e.message());
+        MessageBox::ShowMessage(
+            QString::fromUtf8("A venda não foi concluída e continua aberta.\n\n") +
+            Mensagem_Erro(e));
         return false;
     }
     const double troco = StringToFloat(Lbx_PG_Formas->Edt_PG_Troco->text());
