@@ -8,6 +8,7 @@
 #include "checkout/Finaliza_Plano_Unit.h"
 #include "checkout/Pix_Core.h"
 #include "checkout/Pix_Pagina_Unit.h"
+#include "cloud/Fila_Envio_Core.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
@@ -420,6 +421,13 @@ void TFinalizacao::Finaliza() {
 bool TFinalizacao::Venda_Finaliza_Cupom() {
     TVenda& v = m_principal.Venda;
     const qint32 id = v.Venda_ID; // clearing the screen forgets it
+    // From its save to the end of its own upload the sale is the window's: the upload
+    // queue never takes it in between.
+    const TFila_Reserva reserva(Fila_Guarda(), id, TFila_Dono::Tela);
+    if (!reserva) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("finalizada")));
+        return false;
+    }
     const TFinaliza_Campos campos = Lbx_PG_Formas->Textos();
     QLineEdit* dinheiro = Lbx_PG_Formas->Edt_PG_Dinheiro;
 

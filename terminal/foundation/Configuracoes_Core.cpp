@@ -125,6 +125,7 @@ TConfiguracoes_Tela Configuracoes_Carregar(const TSettings& s) {
     t.Swt_Cliente_Obriga = s.conf_Cliente_Obriga;
     t.Swt_Cliente_Lista = s.conf_Cliente_Lista;
     t.Switch_enviar_venda = s.conf_enviar_venda;
+    t.Switch_fila_envio = s.conf_fila_envio;
     t.Switch_imprimir_venda = s.conf_imprimir_venda;
     t.Cbx_Cupom_Mod = indice_valido(s.conf_cupom_modelo - 1, Cupom_Modelos());
     t.Spn_Cupom_Copias = limitar(s.conf_cupom_copias, Faixa_Cupom_Copias);
@@ -171,6 +172,7 @@ void Configuracoes_Salvar(const TConfiguracoes_Tela& t, TSettings& s) {
     s.conf_Cliente_Obriga = t.Swt_Cliente_Obriga;
     s.conf_Cliente_Lista = t.Swt_Cliente_Lista;
     s.conf_enviar_venda = t.Switch_enviar_venda;
+    s.conf_fila_envio = t.Switch_fila_envio;
     s.conf_imprimir_venda = t.Switch_imprimir_venda;
     if (indice_valido(t.Cbx_Cupom_Mod, Cupom_Modelos()) >= 0)
         s.conf_cupom_modelo = t.Cbx_Cupom_Mod + 1;

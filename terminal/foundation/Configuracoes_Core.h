@@ -68,6 +68,7 @@ struct TConfiguracoes_Tela {
     bool Swt_Cliente_Obriga = false;
     bool Swt_Cliente_Lista = true;
     bool Switch_enviar_venda = true;
+    bool Switch_fila_envio = true;
     bool Switch_imprimir_venda = false;
     int Cbx_Cupom_Mod = 0;
     int Spn_Cupom_Copias = 1;

@@ -36,6 +36,7 @@ void Conf_Escrever(IniFile& ini, const TSettings& s) {
     ini.WriteString(CONF, QStringLiteral("balanca_tipo"), s.conf_balanca_tipo);
     ini.WriteBool(CONF, QStringLiteral("sugerir_valor"), s.conf_sugerir_valor);
     ini.WriteBool(CONF, QStringLiteral("enviar_venda"), s.conf_enviar_venda);
+    ini.WriteBool(CONF, QStringLiteral("fila_envio"), s.conf_fila_envio);
     ini.WriteBool(CONF, QStringLiteral("imprimir_venda"), s.conf_imprimir_venda);
     ini.WriteBool(CONF, QStringLiteral("imprimir_pedido"), s.conf_imprimir_pedido);
     ini.WriteBool(CONF, QStringLiteral("Cliente_Obriga"), s.conf_Cliente_Obriga);
@@ -125,6 +126,7 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
     s.conf_sugerir_valor =
         ini.ReadBool(CONF, QStringLiteral("sugerir_valor"), d.conf_sugerir_valor);
     s.conf_enviar_venda = ini.ReadBool(CONF, QStringLiteral("enviar_venda"), d.conf_enviar_venda);
+    s.conf_fila_envio = ini.ReadBool(CONF, QStringLiteral("fila_envio"), d.conf_fila_envio);
     s.conf_imprimir_venda =
         ini.ReadBool(CONF, QStringLiteral("imprimir_venda"), d.conf_imprimir_venda);
     s.conf_imprimir_pedido =

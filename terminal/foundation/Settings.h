@@ -51,6 +51,8 @@ struct TSettings {
     QString conf_balanca_tipo = QStringLiteral("valor");
     bool conf_sugerir_valor = true;
     bool conf_enviar_venda = true;
+    // Unsent sales go up by themselves after a sign-in and after a failed upload.
+    bool conf_fila_envio = true;
     bool conf_imprimir_venda = false;
     bool conf_imprimir_pedido = false;
     bool conf_Cliente_Obriga = false;

@@ -93,8 +93,21 @@ TAjuda::TAjuda(QWidget* parent)
     videoTexto->setStyleSheet(
         QStringLiteral("color: white; font-size: 17pt; font-weight: bold; background: none;"));
     videoLayout->addWidget(videoTexto);
+    // What goes on without a key: the unsent sales and the switch that stops it.
+    auto* fila = new QLabel(
+        QStringLiteral("Lista de Vendas (F12): F8 envia a venda em vermelho. As vendas não "
+                       "enviadas também sobem sozinhas após o login e depois de cada falha "
+                       "(F10: \u201CReenviar sozinho as vendas não enviadas\u201D)."),
+        Rct_Painel);
+    fila->setObjectName(QStringLiteral("Lab_Ajuda_Fila"));
+    fila->setWordWrap(true);
+    fila->setFixedWidth(220);
+    fila->setStyleSheet(QStringLiteral("color: #263238; font-size: 11pt;"));
+
     auto* lado = new QVBoxLayout;
     lado->addWidget(video);
+    lado->addSpacing(16);
+    lado->addWidget(fila);
     lado->addStretch(1);
     colunas->addLayout(lado);
 

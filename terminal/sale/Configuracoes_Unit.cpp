@@ -106,6 +106,9 @@ TConfiguracoes::TConfiguracoes(TPrincipal& principal)
     Switch_enviar_venda =
         Chave(g, "Switch_enviar_venda",
               QString::fromUtf8("Enviar venda ao servidor logo após a realização"));
+    Switch_fila_envio =
+        Chave(g, "Switch_fila_envio",
+              QString::fromUtf8("Reenviar sozinho as vendas não enviadas"));
     Switch_imprimir_venda =
         Chave(g, "Switch_imprimir_venda",
               QString::fromUtf8("Sugerir impressão não fiscal após finalização"));
@@ -265,6 +268,7 @@ TConfiguracoes_Tela TConfiguracoes::Tela() const {
     t.Swt_Cliente_Obriga = Swt_Cliente_Obriga->isChecked();
     t.Swt_Cliente_Lista = Swt_Cliente_Lista->isChecked();
     t.Switch_enviar_venda = Switch_enviar_venda->isChecked();
+    t.Switch_fila_envio = Switch_fila_envio->isChecked();
     t.Switch_imprimir_venda = Switch_imprimir_venda->isChecked();
     t.Cbx_Cupom_Mod = Cbx_Cupom_Mod->currentIndex();
     t.Spn_Cupom_Copias = Spn_Cupom_Copias->value();
@@ -305,6 +309,7 @@ void TConfiguracoes::Tela_Mostrar(const TConfiguracoes_Tela& t) {
     Swt_Cliente_Obriga->setCheckedSilently(t.Swt_Cliente_Obriga);
     Swt_Cliente_Lista->setCheckedSilently(t.Swt_Cliente_Lista);
     Switch_enviar_venda->setCheckedSilently(t.Switch_enviar_venda);
+    Switch_fila_envio->setCheckedSilently(t.Switch_fila_envio);
     Switch_imprimir_venda->setCheckedSilently(t.Switch_imprimir_venda);
     selecionar(Cbx_Cupom_Mod, t.Cbx_Cupom_Mod);
     Spn_Cupom_Copias->setValue(t.Spn_Cupom_Copias);

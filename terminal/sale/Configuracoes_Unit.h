@@ -51,6 +51,7 @@ public:
     Switch* Swt_Cliente_Obriga = nullptr;
     Switch* Swt_Cliente_Lista = nullptr;
     Switch* Switch_enviar_venda = nullptr;
+    Switch* Switch_fila_envio = nullptr;
     Switch* Switch_imprimir_venda = nullptr;
     QComboBox* Cbx_Cupom_Mod = nullptr;
     QSpinBox* Spn_Cupom_Copias = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Vendas_Tab_Unit.h"
 
+#include "cloud/Fila_Envio_Core.h"
 #include "cloud/Imagens_webAPI.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/MessageBox.h"
@@ -83,7 +84,16 @@ void TVendas_Tab::Venda_Nova() {
 
 void TVendas_Tab::Venda_Abre(qint32 id) {
     Venda_Limpar();
-    if (!VendaDB::Carregar(m_principal.DModule().FDConnection1, id, V())) return;
+    // The upload queue leaves the sale on the screen alone; one it is sending this moment
+    // opens once it is done.
+    if (!Fila_Guarda().Abrir(id)) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("reaberta")));
+        return;
+    }
+    if (!VendaDB::Carregar(m_principal.DModule().FDConnection1, id, V())) {
+        Fila_Guarda().Fechar();
+        return;
+    }
     Lab_Cupom_VendNum->setText(V().Venda_COD);
 }
 
@@ -98,6 +108,7 @@ void TVendas_Tab::Venda_Limpar() {
     if (m_principal.Aba_Atual() != m_principal.Tab_Vendas)
         m_principal.Mostrar_Aba(m_principal.Tab_Vendas);
     Venda_Limpar_Campos(V(), QDate::currentDate());
+    Fila_Guarda().Fechar();
     Produto_Limpa();
     Lab_Cupom_VendNum->clear();
     Lab_Cupom_Total->setText(QStringLiteral("0,00"));
