@@ -3,6 +3,7 @@
 #include "Banco_Recuperacao.h"
 #include "MessageBox.h"
 #include "QueloUtil_Unit.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "platform/Platform.h"
 
@@ -111,6 +112,14 @@ bool TDModule::Conectar_Banco_Dados(const QString& Banco) {
         FDConnection1.open(Banco, shipped ? db::Journal::Delete : db::Journal::Wal, db::Sync::Full);
     } catch (const Error&) {
         MessageBox::ShowMessage(QStringLiteral("Erro de conexão com o banco de dados!"));
+    }
+    if (FDConnection1.isOpen()) {
+        try {
+            // A database made by an earlier version gets the tables added since.
+            Schema_Completar(FDConnection1);
+        } catch (const Error&) {
+            // A file that takes no writes now: the cash session says so when it is used.
+        }
     }
     return FDConnection1.isOpen();
 }
