@@ -5,8 +5,10 @@
 
 #include "cloud/Imagens_webAPI.h"
 #include "foundation/DModule_Unit.h"
+#include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "sale/Caixa_Unit.h"
 #include "sale/Cupom_Lista.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Produtos_Lista_Unit.h"
@@ -38,6 +40,8 @@ const char* ESTILO_QTD_ACIMA = "QLineEdit { font-size: 24px; padding: 6px; borde
 // ---- The sale's life -------------------------------------------------------------------
 
 void TVendas_Tab::Venda_Nova() {
+    // With the cash control on, no sale before the drawer's opening float.
+    if (!Caixa_Garantir_Aberto(m_principal)) throw Abort();
     TVenda& v = V();
     db::Connection& c = m_principal.DModule().FDConnection1;
     v.Venda_ID = 0;
@@ -96,8 +100,11 @@ void TVendas_Tab::Venda_Limpar() {
 
 void TVendas_Tab::Venda_Finaliza() {
     if (V().Venda_ID > 0 && StringToFloat(Lab_Cupom_Total->text()) > 0 &&
-        m_principal.Ganchos_.Finalizacao)
+        m_principal.Ganchos_.Finalizacao) {
+        // A sale reopened after the closing goes into a session too.
+        if (!Caixa_Garantir_Aberto(m_principal)) return;
         m_principal.Ganchos_.Finalizacao();
+    }
 }
 
 void TVendas_Tab::Venda_Cancelar() {

@@ -939,6 +939,12 @@ def envio_falhou(c):
     igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
 
 
+# The cash session's journeys, in a module of their own.
+import jornadas_caixa  # noqa: E402
+
+jornadas_caixa.registrar(sys.modules[__name__])
+
+
 # ---- running ---------------------------------------------------------------------------
 
 def rodar(nome, **opcoes):
