@@ -5,8 +5,8 @@
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
+#include "widgets/Application.h"
 
-#include <QGuiApplication>
 #include <QProcess>
 
 void TPrincipal_Teclas::FormKeyUp(int key) {
@@ -20,7 +20,8 @@ void TPrincipal_Teclas::FormKeyUp(int key) {
         if (f) f();
     };
     if (lista && p.Lista().FormKeyUp(key)) return;
-    if (venda && (QGuiApplication::keyboardModifiers() & Qt::AltModifier)) {
+    Application* app = Application::instance();
+    if (venda && app && (app->Teclas().Modificadores() & Qt::AltModifier)) {
         // The cash session: Alt and the initial of each step.
         switch (key) {
         case Qt::Key_A:

@@ -10,12 +10,8 @@ def registrar(j):
     """Adds the journeys to the module `j` (jornadas), whose steps they use."""
 
     def atalho(c, letra):
-        # Alt held around the letter, as a hand does: the letter's release still has Alt.
-        c._vivo()
-        c._marca = len(c.rastro())
-        c._xdotool("keydown", "alt", "sleep", "0.05", "keydown", letra, "sleep", "0.06",
-                   "keyup", letra, "sleep", "0.05", "keyup", "alt")
-        c.sossego(quieto=0.3)
+        # Alt and the letter together (xdotool lets Alt go first).
+        c.tecla("alt+" + letra)
 
     def valor(c, texto):
         c.espera_foco("Edt_Caixa_Valor")

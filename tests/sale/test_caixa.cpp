@@ -7,12 +7,14 @@
 #include "sale/Vendas_Tab_Unit.h"
 
 #include "support/Balcao.h"
+#include "support/Teclas.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -48,6 +50,16 @@ QString janela(const std::function<void()>& abrir, const std::function<void(TCai
     vez.start(0);
     abrir();
     return nome;
+}
+
+// Alt and a letter, with Alt let go before the letter: the release alone has no Alt.
+void altSoltoAntes(int key) {
+    for (const bool press : {true, false}) {
+        QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                    press ? Qt::AltModifier : Qt::NoModifier, QString(QChar(key)).toLower());
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(Teclas::Alvo(), &e);
+    }
 }
 
 void digitar(QLineEdit* e, const QString& texto) {
@@ -119,7 +131,7 @@ TEST(Caixa, AdditionAndABlindClosingCount) {
     Caixa_Abrir(b.dm().FDConnection1, Caixa_Quem(b.w().Config), 100,
                 QDateTime::currentDateTime());
 
-    EXPECT_EQ(janela([&] { b.teclar(Qt::Key_U, Qt::AltModifier); },
+    EXPECT_EQ(janela([&] { altSoltoAntes(Qt::Key_U); },
                      [](TCaixa& j) {
                          digitar(j.Edt_Caixa_Valor, "30");
                          QTest::keyClick(j.Edt_Caixa_Valor, Qt::Key_Return);
