@@ -176,6 +176,22 @@ void Caixa_Venda_Registrar(db::Connection& c, qint32 caixa_id, qint32 venda_id) 
     q.exec();
 }
 
+void Caixa_Venda_Estornar(db::Connection& c, qint32 caixa_id, qint32 venda_id) {
+    db::Query q(c);
+    q.clearSql();
+    q.addSql(QStringLiteral(
+        "insert into caixa_vendas (caixa_id, venda_id, venda_cod, dt_registro, venda_total,"
+        " entrada, pix, cheque, cartao, prazo, troco)"));
+    q.addSql(QStringLiteral(
+        "select :caixa_id, v.id, v.venda_cod, NOW(), -sum(a.venda_total), -sum(a.entrada),"
+        " -sum(a.pix), -sum(a.cheque), -sum(a.cartao), -sum(a.prazo), -sum(a.troco)"));
+    q.addSql(QStringLiteral("from venda v join caixa_vendas a on (a.venda_cod = v.venda_cod)"));
+    q.addSql(QStringLiteral("where (v.id=:venda_id) group by v.id, v.venda_cod"));
+    q.bind(QStringLiteral(":caixa_id"), caixa_id);
+    q.bind(QStringLiteral(":venda_id"), venda_id);
+    q.exec();
+}
+
 TCaixa_Fechamento Caixa_Apurar(db::Connection& c, qint32 caixa_id, double contado) {
     TCaixa_Fechamento f;
     db::Query q(c);
@@ -188,11 +204,12 @@ TCaixa_Fechamento Caixa_Apurar(db::Connection& c, qint32 caixa_id, double contad
     f.sessao = lerSessao(q);
     f.abertura = f.sessao.valor_abertura;
 
-    // Each sale once, with what all its conclusions in this session added; a method
-    // counts the sales where it adds up to something.
+    // Each sale once, with what all its conclusions in this session added; a sale, or a
+    // method, counts where it adds up to something (not one concluded and deleted here).
     q.clearSql();
     q.addSql(QStringLiteral(
-        "select count(*) vendas_qtd, coalesce(sum(t), 0) vendas_total,"
+        "select coalesce(sum(abs(t) + abs(e) + abs(p) + abs(k) + abs(ch) + abs(pr) + abs(tr)"
+        " >= 0.005), 0) vendas_qtd, coalesce(sum(t), 0) vendas_total,"
         " coalesce(sum(abs(e) >= 0.005), 0) entrada_qtd, coalesce(sum(e), 0) entrada,"
         " coalesce(sum(abs(p) >= 0.005), 0) pix_qtd, coalesce(sum(p), 0) pix,"
         " coalesce(sum(abs(k) >= 0.005), 0) cartao_qtd, coalesce(sum(k), 0) cartao,"

@@ -100,6 +100,11 @@ TCaixa_Movimento Caixa_Movimento_Gravar(db::Connection& c, qint32 caixa_id, cons
 // inside the caller's transaction, after the sale's row is written.
 void Caixa_Venda_Registrar(db::Connection& c, qint32 caixa_id, qint32 venda_id);
 
+// Takes back in the session what every conclusion of sale `venda_id` added to any
+// session, as it is deleted; nothing when it added nothing. Runs inside the caller's
+// transaction, before the sale's row goes.
+void Caixa_Venda_Estornar(db::Connection& c, qint32 caixa_id, qint32 venda_id);
+
 // The session's figures as they stand, with the cash counted.
 TCaixa_Fechamento Caixa_Apurar(db::Connection& c, qint32 caixa_id, double contado);
 

@@ -119,7 +119,7 @@ void TVendas_Tab::Venda_Cancelar() {
 
 void TVendas_Tab::Venda_Excluir(qint32 id) {
     if (!MessageBox::Confirm(QStringLiteral("Deseja Realmente EXCLUIR esta venda?"))) return;
-    VendaDB::Excluir(m_principal.DModule().FDConnection1, id);
+    VendaDB::Excluir(m_principal.DModule().FDConnection1, id, Config().conf_controle_caixa);
     if (m_principal.Ganchos_.Lista_Atualizar) m_principal.Ganchos_.Lista_Atualizar();
 }
 

@@ -166,6 +166,17 @@ TEST(CaixaCore, AReopenedSaleAddsOnlyWhatChanged) {
     EXPECT_DOUBLE_EQ(f2.dinheiro, -40); // the cash given back
     EXPECT_DOUBLE_EQ(f2.formas.pix, 40);
     EXPECT_DOUBLE_EQ(f2.esperado, -20);
+
+    // Deleted: a sale of the first session gives its cash back in this one; one concluded
+    // and deleted here leaves nothing, not even its count.
+    VendaDB::Excluir(c, 2, true);
+    vender(c, 5, "7,00", "7,00");
+    VendaDB::Excluir(c, 5, true);
+    const TCaixa_Fechamento f3 = Caixa_Apurar(c, segundo, 0);
+    EXPECT_EQ(f3.formas.vendas_qtd, 2);
+    EXPECT_DOUBLE_EQ(f3.dinheiro, -52);
+    EXPECT_DOUBLE_EQ(f3.formas.vendas_total, -12);
+    EXPECT_EQ(f3.formas.entrada_qtd, 2);
 }
 
 // What is refused leaves the database as it was.
