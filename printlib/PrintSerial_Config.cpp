@@ -61,6 +61,7 @@ TPrintSerial_Config Config_Ler(const QString& iniPath, const TPrintSerial_Config
 void Config_Salvar(const QString& iniPath, const TPrintSerial_Config& c) {
     criarPasta(iniPath);
     IniFile ini(iniPath);
+    IniFile::Batch lote(ini); // every print saves them: one write of the file
     ini.WriteString(Secao, QStringLiteral("ArquivoOLD"), c.ArquivoOLD.trimmed());
     ini.WriteBool(Secao, QStringLiteral("Visualizar"), c.Visualizar);
     ini.WriteString(Secao, QStringLiteral("CBarra"), c.CBarra);
@@ -72,6 +73,7 @@ void Config_Salvar(const QString& iniPath, const TPrintSerial_Config& c) {
     ini.WriteInteger(Secao, QStringLiteral("MargemInf"), c.MargemInf);
     ini.WriteInteger(Secao, QStringLiteral("MargemDir"), c.MargemDir);
     ini.WriteInteger(Secao, QStringLiteral("MargemEsq"), c.MargemEsq);
+    lote.commit();
 }
 
 } // namespace PrintSerial

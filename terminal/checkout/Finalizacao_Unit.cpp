@@ -450,7 +450,9 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
                              m_principal.Config.conf_controle_caixa);
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
-        MessageBox::ShowMessage(e.message());
+        MessageBox::ShowMessage(
+            QString::fromUtf8("A venda não foi concluída e continua aberta.\n\n") +
+            Mensagem_Erro(e));
         return false;
     }
     const double troco = StringToFloat(Lbx_PG_Formas->Edt_PG_Troco->text());

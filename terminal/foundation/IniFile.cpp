@@ -71,8 +71,9 @@ void IniFile::load() {
 
 bool IniFile::readOnly(const QString& fileName) {
     const QFileInfo info(fileName);
-    return info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteUser |
-                                                    QFile::WriteGroup | QFile::WriteOther));
+    // The owner's bit is the file's read-only mark; the user's one says what this
+    // process may do, which for root is everything.
+    return info.exists() && (!(info.permissions() & QFile::WriteOwner) || !info.isWritable());
 }
 
 void IniFile::save() const {
@@ -90,6 +91,44 @@ void IniFile::save() const {
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw IniFileError(error);
+}
+
+void IniFile::beginWrite() {
+    if (!m_batch) load();
+}
+
+void IniFile::endWrite() {
+    if (m_batch)
+        m_changed = true;
+    else
+        save();
+}
+
+IniFile::Batch::Batch(IniFile& ini) : m_ini(ini) {
+    m_ini.load();
+    m_ini.m_batch = true;
+    m_ini.m_changed = false;
+}
+
+IniFile::Batch::~Batch() {
+    if (!m_open) return;
+    // Dropped without commit (an error on the way): what is in memory is not the file.
+    m_ini.m_batch = false;
+    m_ini.m_changed = false;
+    m_ini.load();
+}
+
+void IniFile::Batch::commit() {
+    m_open = false;
+    m_ini.m_batch = false;
+    if (!m_ini.m_changed) return;
+    m_ini.m_changed = false;
+    try {
+        m_ini.save();
+    } catch (...) {
+        m_ini.load();
+        throw;
+    }
 }
 
 int IniFile::findKey(const QString& section, const QString& key) const {
@@ -182,7 +221,7 @@ QDateTime IniFile::ReadDateTime(const QString& section, const QString& key,
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    load();
+    beginWrite();
     const QString sec = oneLine(section).trimmed();
     const QByteArray raw = (oneLine(key).trimmed() + QLatin1Char('=') + oneLine(value)).toUtf8();
     const int i = findKey(sec, key);
@@ -207,7 +246,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         }
         m_lines.insert(insertAt, parse(raw));
     }
-    save();
+    endWrite();
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, qint32 value) {
@@ -253,15 +292,15 @@ QStringList IniFile::ReadSection(const QString& section) const {
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) {
-    load();
+    beginWrite();
     const int i = findKey(section, key);
     if (i < 0) return;
     m_lines.removeAt(i);
-    save();
+    endWrite();
 }
 
 void IniFile::EraseSection(const QString& section) {
-    load();
+    beginWrite();
     QList<Line> kept;
     bool inSection = false, changed = false;
     for (const Line& line : m_lines) {
@@ -273,5 +312,5 @@ void IniFile::EraseSection(const QString& section) {
     }
     if (!changed) return;
     m_lines = kept;
-    save();
+    endWrite();
 }

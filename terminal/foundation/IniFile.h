@@ -17,7 +17,13 @@
 // read as yes; reals with a decimal comma; dates "dd/mm/yyyy", date-times
 // "dd/mm/yyyy hh:mm:ss". A missing key, or a value that does not convert, reads as
 // the default. A write that cannot reach the disk throws IniFileError
-// "Unable to write to <file>"; writes made before it stay in the file.
+// "Unable to write to <file>"; writes made before it stay in the file. A file without
+// write permission for its owner is read-only for everyone, root included, as a file
+// marked read-only is on Windows.
+//
+// Many keys saved together go through a batch (IniFile::Batch): they reach the file in
+// one write and one sync when the batch is committed, all of them or, when the file
+// refuses, none.
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);
@@ -48,13 +54,30 @@ public:
     // Re-reads the file (writes always start from what is on disk).
     void Reload();
 
+    // Writes made while a batch is open stay in memory; commit() puts them in the file
+    // at once. A batch that ends without commit() leaves the file as it was.
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit(); // throws IniFileError "Unable to write to <file>"
+
+    private:
+        IniFile& m_ini;
+        bool m_open = true;
+    };
+
     // The value forms, for callers that keep such texts elsewhere.
     static QString dateToText(const QDate& date);
     static QString dateTimeToText(const QDateTime& dateTime);
     static QDateTime textToDateTime(const QString& text); // invalid when it does not convert
     static bool textToFloat(const QString& text, double& value);
     static bool textToInteger(const QString& text, qint32& value);
-    // A file marked read-only refuses writes, as it does for every user on Windows.
+    // A file marked read-only refuses writes, as it does for every user on Windows:
+    // one whose owner may not write it (mode 444, even for root), or one this user may
+    // not write.
     static bool readOnly(const QString& fileName);
 
 private:
@@ -71,7 +94,13 @@ private:
     int findKey(const QString& section, const QString& key) const;
     static Line parse(const QByteArray& raw);
 
+    // Re-reads the file before a write, or only marks the change inside a batch.
+    void beginWrite();
+    void endWrite();
+
     QString m_fileName;
     QList<Line> m_lines;
     QByteArray m_eol = "\r\n";
+    bool m_batch = false;
+    bool m_changed = false;
 };

@@ -62,6 +62,11 @@ void Conf_Escrever(IniFile& ini, const TSettings& s) {
 
 } // namespace
 
+QString SettingsFile::Secao_Usuario(const TSettings& s, const QString& Edt_Usuario_Email) {
+    const QString caixa = Edt_Usuario_Email.trimmed();
+    return caixa.isEmpty() ? s.Usuario_Email.trimmed() : caixa;
+}
+
 SettingsFile::SettingsFile(const QString& Sistema_DirName) : m_dir(Sistema_DirName) {}
 
 QString SettingsFile::fileName() const {
@@ -161,8 +166,10 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
         if (exe.exists()) s.Dt_Exe_Update = exe.lastModified();
     }
 
-    s.Vendedor_Nome_Old =
-        ini.ReadString(Edt_Usuario_Email, QStringLiteral("Vendedor_Nome_Old"), s.Vendedor_Nome_Old);
+    const QString secao = Secao_Usuario(s, Edt_Usuario_Email);
+    if (!secao.isEmpty())
+        s.Vendedor_Nome_Old =
+            ini.ReadString(secao, QStringLiteral("Vendedor_Nome_Old"), s.Vendedor_Nome_Old);
 
     s.conf_Mask_Decimal = Mascara_Decimal(s.conf_Casa_Decimal, s.conf_Mask_Decimal);
     Set_Mask_Decimal(s.conf_Mask_Decimal);
@@ -171,42 +178,52 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
 void SettingsFile::IniFile_Salva(const TSettings& s, const QString& Edt_Usuario_Email) const {
     QDir().mkpath(m_dir);
     IniFile ini(fileName());
+    // Every key in one write of the file: a concluded sale saves the settings, and a
+    // write and a sync per key cost it a quarter of a second.
+    IniFile::Batch lote(ini);
 
     ini.WriteString(USUARIO, QStringLiteral("Email"), s.Usuario_Email.trimmed());
 
-    const QString& sec = Edt_Usuario_Email;
-    ini.WriteString(sec, QStringLiteral("Usuario_Email"), s.Usuario_Email);
-    ini.WriteString(sec, QStringLiteral("Usuario_Nome"), s.Usuario_Nome);
-    ini.WriteString(sec, QStringLiteral("Usuario_Password"),
-                    hashPassword(s.Usuario_Password, s.Usuario_Email));
-    ini.WriteInteger(sec, QStringLiteral("Usuario_ID"), s.Usuario_ID);
-    ini.WriteString(sec, QStringLiteral("Vendedor_Nome"), s.Vendedor_Nome);
-    ini.WriteInteger(sec, QStringLiteral("Vendedor_ID"), s.Vendedor_ID);
-    ini.WriteString(sec, QStringLiteral("Vendedor_Nome_Old"), s.Vendedor_Nome_Old);
-    ini.WriteString(sec, QStringLiteral("Emp_Nome"), s.Emp_Nome);
-    ini.WriteInteger(sec, QStringLiteral("Emp_ID"), s.Emp_ID);
-    ini.WriteString(sec, QStringLiteral("Emp_Endereco"), s.Emp_Endereco);
-    ini.WriteString(sec, QStringLiteral("Emp_Numero"), s.Emp_Numero);
-    ini.WriteString(sec, QStringLiteral("Emp_Bairro"), s.Emp_Bairro);
-    ini.WriteString(sec, QStringLiteral("Emp_Cidade"), s.Emp_Cidade);
-    ini.WriteString(sec, QStringLiteral("Emp_UF"), s.Emp_UF);
-    ini.WriteString(sec, QStringLiteral("Emp_Fone"), s.Emp_Fone);
-    ini.WriteString(sec, QStringLiteral("Emp_cnpj"), s.Emp_CNPJ);
-    ini.WriteString(sec, QStringLiteral("Emp_Instagram"), s.Emp_Instagram);
-    ini.WriteString(sec, QStringLiteral("Emp_Facebook"), s.Emp_Facebook);
-    ini.WriteString(sec, QStringLiteral("Emp_TikTok"), s.Emp_TikTok);
-    ini.WriteString(sec, QStringLiteral("Emp_twitter"), s.Emp_twitter);
-    ini.WriteString(sec, QStringLiteral("Emp_Site"), s.Emp_Site);
-    ini.WriteString(sec, QStringLiteral("Emp_Email"), s.Emp_Email);
-    ini.WriteString(sec, QStringLiteral("Emp_youtube"), s.Emp_youtube);
+    // The login box is emptied after a sign-in: the keys then go to the signed-in
+    // user's own section, never to one without a name that every user would share.
+    const QString sec = Secao_Usuario(s, Edt_Usuario_Email);
+    if (!sec.isEmpty()) {
+        ini.WriteString(sec, QStringLiteral("Usuario_Email"), s.Usuario_Email);
+        ini.WriteString(sec, QStringLiteral("Usuario_Nome"), s.Usuario_Nome);
+        ini.WriteString(sec, QStringLiteral("Usuario_Password"),
+                        hashPassword(s.Usuario_Password, s.Usuario_Email));
+        ini.WriteInteger(sec, QStringLiteral("Usuario_ID"), s.Usuario_ID);
+        ini.WriteString(sec, QStringLiteral("Vendedor_Nome"), s.Vendedor_Nome);
+        ini.WriteInteger(sec, QStringLiteral("Vendedor_ID"), s.Vendedor_ID);
+        ini.WriteString(sec, QStringLiteral("Vendedor_Nome_Old"), s.Vendedor_Nome_Old);
+        ini.WriteString(sec, QStringLiteral("Emp_Nome"), s.Emp_Nome);
+        ini.WriteInteger(sec, QStringLiteral("Emp_ID"), s.Emp_ID);
+        ini.WriteString(sec, QStringLiteral("Emp_Endereco"), s.Emp_Endereco);
+        ini.WriteString(sec, QStringLiteral("Emp_Numero"), s.Emp_Numero);
+        ini.WriteString(sec, QStringLiteral("Emp_Bairro"), s.Emp_Bairro);
+        ini.WriteString(sec, QStringLiteral("Emp_Cidade"), s.Emp_Cidade);
+        ini.WriteString(sec, QStringLiteral("Emp_UF"), s.Emp_UF);
+        ini.WriteString(sec, QStringLiteral("Emp_Fone"), s.Emp_Fone);
+        ini.WriteString(sec, QStringLiteral("Emp_cnpj"), s.Emp_CNPJ);
+        ini.WriteString(sec, QStringLiteral("Emp_Instagram"), s.Emp_Instagram);
+        ini.WriteString(sec, QStringLiteral("Emp_Facebook"), s.Emp_Facebook);
+        ini.WriteString(sec, QStringLiteral("Emp_TikTok"), s.Emp_TikTok);
+        ini.WriteString(sec, QStringLiteral("Emp_twitter"), s.Emp_twitter);
+        ini.WriteString(sec, QStringLiteral("Emp_Site"), s.Emp_Site);
+        ini.WriteString(sec, QStringLiteral("Emp_Email"), s.Emp_Email);
+        ini.WriteString(sec, QStringLiteral("Emp_youtube"), s.Emp_youtube);
+    }
 
     Conf_Escrever(ini, s);
+    lote.commit();
 }
 
 void SettingsFile::Conf_Salva(const TSettings& s) const {
     QDir().mkpath(m_dir);
     IniFile ini(fileName());
+    IniFile::Batch lote(ini);
     Conf_Escrever(ini, s);
+    lote.commit();
 }
 
 void SettingsFile::Open_User_OLD(TSettings& s, const QString& Email,
@@ -243,6 +260,7 @@ void SettingsFile::Open_User_OLD(TSettings& s, const QString& Email,
 }
 
 void SettingsFile::Gravar_Dt_Sinc_Update(const QString& Email, const QDateTime& moment) const {
+    if (Email.trimmed().isEmpty()) return; // nobody signed in: no user's section
     IniFile ini(fileName());
     ini.WriteDateTime(Email, QStringLiteral("dt_sinc_update"), moment);
 }

@@ -98,21 +98,25 @@ public:
     // box. Also sets the process-wide money mask.
     void IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
                       const QString& executablePath = QString()) const;
-    // Writes the fields; throws IniFileError "Unable to write to ..." and leaves the
-    // keys written before the failure in the file.
+    // Writes the fields, all in one write of the file; throws IniFileError "Unable to
+    // write to ..." and then leaves the file as it was.
     void IniFile_Salva(const TSettings& s, const QString& Edt_Usuario_Email) const;
     // Writes the preferences of "conf" alone, leaving every user's section as it is.
     void Conf_Salva(const TSettings& s) const;
     // Offline check of the typed e-mail and password against the saved section; on a
     // match loads the user and company into s. Success shows as a non-empty Emp_Nome.
     void Open_User_OLD(TSettings& s, const QString& Email, const QString& Password) const;
-    // Writes "dt_sinc_update" into the section named by Email.
+    // Writes "dt_sinc_update" into the section named by Email; nothing for an empty one.
     void Gravar_Dt_Sinc_Update(const QString& Email, const QDateTime& moment) const;
 
     // The remembered sign-in e-mails. Failures are ignored: Add returns the list it
     // could build, Read returns `current` when the file cannot be read.
     QStringList List_Usuario_Email_Add(const QStringList& current, const QString& Email) const;
     QStringList List_Usuario_Email_Read(const QStringList& current) const;
+
+    // The section of the user's keys: the one the login box names, or the signed-in
+    // user's when the box is empty; empty when neither names one.
+    static QString Secao_Usuario(const TSettings& s, const QString& Edt_Usuario_Email);
 
     // The money mask for a number of decimals; `current` for anything but 2, 3 and 4.
     static QString Mascara_Decimal(qint32 casas, const QString& current);

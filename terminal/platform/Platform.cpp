@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -15,6 +16,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <stdio.h>
@@ -60,6 +63,26 @@ bool shellOpen(const QString& target) {
     const QUrl url =
         target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);
+}
+
+bool openInTextEditor(const QString& file) {
+#ifdef Q_OS_WIN
+    const QString nativo = QDir::toNativeSeparators(file);
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(
+               nullptr, L"open", L"notepad.exe",
+               reinterpret_cast<const wchar_t*>(nativo.utf16()), nullptr, SW_SHOWNORMAL)) > 32;
+#else
+    // The desktop's own choice first, as the shell's "open" is on Windows; without it,
+    // the first of the desktops' text editors that is installed.
+    static const char* const editores[] = {"xdg-open", "gnome-text-editor", "gedit", "mousepad",
+                                           "kate",     "kwrite",            "pluma", "xed",
+                                           "featherpad", "leafpad",         "geany"};
+    for (const char* nome : editores) {
+        const QString programa = QStandardPaths::findExecutable(QString::fromLatin1(nome));
+        if (!programa.isEmpty()) return QProcess::startDetached(programa, {file});
+    }
+    return false;
+#endif
 }
 
 QString mapFixedPath(const QString& windowsPath) {

@@ -20,6 +20,10 @@ QByteArray toSystem8bit(const QString& text);
 void setClipboardText(const QString& text);
 // The shell's "open": a document in its program, a web address in the browser.
 bool shellOpen(const QString& target);
+// Opens a text file in a text editor that runs on its own: "notepad.exe" on Windows;
+// elsewhere the desktop's own choice through xdg-open, else the first of the desktops'
+// text editors found on the PATH. False when none was found or it did not start.
+bool openInTextEditor(const QString& file);
 
 // Fixed Windows paths of the system ("C:\Tarvel\Arquivo.txt") become paths under the
 // user's home folder ("~/Tarvel/Arquivo.txt") elsewhere; other paths are unchanged.

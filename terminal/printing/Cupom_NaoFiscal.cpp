@@ -272,5 +272,13 @@ void Circ_Cupom_PrintClick(TDModule& dm, const TSettings& cfg,
 }
 
 void Venda_Imprimir_Cupom(TDModule& dm, const TSettings& cfg, qint32 Venda_ID) {
-    if (cfg.conf_imprimir_venda) Imprime_Cupom_NaoFiscal_LOCAL(dm, cfg, Venda_ID, true);
+    if (!cfg.conf_imprimir_venda) return;
+    try {
+        Imprime_Cupom_NaoFiscal_LOCAL(dm, cfg, Venda_ID, true);
+    } catch (const Error& e) {
+        // The sale is concluded whatever the printer does: the operator reads why the
+        // receipt did not come out, and the checkout goes on with the order and the
+        // count of unsent sales.
+        MessageBox::ShowMessage(Mensagem_Erro(e));
+    }
 }

@@ -85,7 +85,8 @@ void Circ_Cupom_PrintClick(TDModule& dm, const TSettings& cfg,
                            const TImpressao_Nuvem& nuvem = {});
 
 // The checkout's print step, after the sale is saved (and uploaded): the receipt of the
-// concluded sale when "imprimir_venda" is on. Errors reach the caller.
+// concluded sale when "imprimir_venda" is on. A receipt that did not come out is shown
+// to the operator with its reason, and the checkout goes on.
 void Venda_Imprimir_Cupom(TDModule& dm, const TSettings& cfg, qint32 Venda_ID);
 
 // The clock of the local prints; tests fix it.

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #ifndef Q_OS_WIN
@@ -107,7 +108,7 @@ bool Impressao_Porta_Serial(const QString& Arquivo_Caminho, const QString& Porta
 
     QByteArray saida;
     for (const QString& l : linhas) {
-        saida += Platform::toSystem8bit(l);
+        saida += Txt_Windows1252(l);
         saida += "\r\n";
     }
     for (int i = 0; i <= Salto_Linha; ++i)
@@ -142,28 +143,78 @@ QString Impressao_Texto_QR(const TSettings& cfg) {
     return QString();
 }
 
+namespace {
+
+// The library says why a call failed in a Qt warning of its own ("Tarvel_PrintSerial:
+// " and the reason); the warnings of the call are read here on their way to the log.
+const QString PREFIXO_BIBLIOTECA = QStringLiteral("Tarvel_PrintSerial: ");
+QStringList* g_motivos = nullptr;
+QtMessageHandler g_registro_anterior = nullptr;
+
+void Registro_Da_Chamada(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (g_motivos && texto.startsWith(PREFIXO_BIBLIOTECA))
+        g_motivos->append(texto.mid(PREFIXO_BIBLIOTECA.size()).trimmed());
+    if (g_registro_anterior) g_registro_anterior(tipo, contexto, texto);
+}
+
+bool Chamar_Biblioteca(const QString& arquivo, const QString& qrcode, bool visualizar,
+                       QString& motivo) {
+    const QByteArray a = Platform::toSystem8bit(arquivo);
+    const QByteArray q = Platform::toSystem8bit(qrcode);
+    QStringList motivos;
+    g_motivos = &motivos;
+    g_registro_anterior = qInstallMessageHandler(Registro_Da_Chamada);
+    const bool ok =
+        ::Impressao_Mini_Termica(a.constData(), q.isEmpty() ? nullptr : q.constData(), visualizar);
+    qInstallMessageHandler(g_registro_anterior);
+    g_registro_anterior = nullptr;
+    g_motivos = nullptr;
+    if (!ok) motivo = motivos.join(u' ');
+    return ok;
+}
+
+// What the operator reads when the library did not print, and what to do about it.
+QString Falha_Biblioteca(const TEnvio_Impressao& e, const QString& motivo) {
+    QString texto = QStringLiteral("A impressão não foi feita.");
+    if (!QFileInfo::exists(e.Arquivo))
+        texto += QStringLiteral(" O arquivo da impressão \"%1\" não foi encontrado.").arg(e.Arquivo);
+    else if (!motivo.isEmpty())
+        texto += u' ' + motivo;
+    else
+        texto += QStringLiteral(" A biblioteca de impressão não informou o motivo.");
+    return texto + QStringLiteral(
+                       "\n\nVerifique se a impressora padrão do sistema está instalada, ligada e "
+                       "aceitando impressões, e imprima de novo (lista de vendas, F12 e F7).");
+}
+
+} // namespace
+
 TCanais_Externos& Canais_Externos() {
-    static TCanais_Externos canais{
-        [](const QString& arquivo, const QString& qrcode, bool visualizar) {
-            const QByteArray a = Platform::toSystem8bit(arquivo);
-            const QByteArray q = Platform::toSystem8bit(qrcode);
-            return ::Impressao_Mini_Termica(a.constData(), q.isEmpty() ? nullptr : q.constData(),
-                                            visualizar);
-        },
-        [](const QString& arquivo) { Platform::shellOpen(arquivo); }};
+    static TCanais_Externos canais{Chamar_Biblioteca, [](const QString& arquivo) {
+                                       return Platform::openInTextEditor(arquivo);
+                                   }};
     return canais;
 }
 
 void Impressao_Enviar(const TEnvio_Impressao& e) {
     if (e.Tipo == Impressora::Bloco_Notas) {
         // The editor runs on its own; the file stays for it.
-        if (Canais_Externos().Editor) Canais_Externos().Editor(e.Arquivo);
+        if (Canais_Externos().Editor && !Canais_Externos().Editor(e.Arquivo))
+            throw ImpressaoError(
+                QStringLiteral("Nenhum editor de texto foi encontrado para abrir a impressão. "
+                               "Instale um editor de texto ou escolha outro tipo de impressora "
+                               "nas opções de impressão (lista de vendas, F12 e F7). A impressão "
+                               "ficou no arquivo \"%1\".")
+                    .arg(e.Arquivo));
     } else if (e.Tipo == Impressora::Matricial) {
         Impressao_Porta_Serial(e.Arquivo, e.Porta, e.Salto, e.Gaveta, e.Cortar);
-    } else if (e.Tipo == Impressora::Termica) {
-        // The library's result is not ours to act on: its preview and errors are its own.
-        if (Canais_Externos().Mini_Termica)
-            Canais_Externos().Mini_Termica(e.Arquivo, e.QRCode, e.Visualizar);
+    } else if (e.Tipo == Impressora::Termica || e.Tipo == Impressora::Deskjet) {
+        // An office printer is the system's default printer too: the library lays the
+        // page out and prints it there, or shows its preview for "Visualizar".
+        QString motivo;
+        if (Canais_Externos().Mini_Termica &&
+            !Canais_Externos().Mini_Termica(e.Arquivo, e.QRCode, e.Visualizar, motivo))
+            throw ImpressaoError(Falha_Biblioteca(e, motivo));
     } else if (e.Tipo == Impressora::Epson_LX300) {
         Impressao_Porta_Serial(e.Arquivo, e.Porta, e.Salto);
     }

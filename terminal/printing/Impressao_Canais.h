@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Errors.h"
 #include "foundation/Settings.h"
 
 #include <QString>
@@ -22,13 +23,19 @@ struct TPorta_Resolvida {
 // stays as it is. The preview flag is set for "Visualizar" in any case.
 TPorta_Resolvida Porta_Resolver(const QString& porta, const QString& Pasta_Empresa);
 
+// A print that did not go out: what happened and what to do, in the operator's words.
+class ImpressaoError : public Error {
+public:
+    using Error::Error;
+};
+
 // Copies the file's lines to a port, a shared printer or a plain file, each followed by
 // CR LF, then Salto_Linha + 1 empty lines (none for a negative feed). Gaveta and Cortar
 // add, after the feed, the drawer pulse ESC p 0 25 250 and the partial cut GS V 1.
 // A file that begins with a UTF-8 byte-order mark is read as UTF-8, any other in the
-// system code page; the port gets the system code page. False when the file does not
-// exist. A port that cannot be opened or written throws FileError; lines already
-// written stay written.
+// system code page; the port gets Windows-1252, the code page receipt printers print
+// (Txt_Windows1252). False when the file does not exist. A port that cannot be opened
+// or written throws FileError; lines already written stay written.
 //   "COM1".."COMn", "LPT1".."LPTn": the machine's serial and parallel devices, never
 //   created when missing; "\\host\printer": that print queue, as raw text; anything else
 //   is a file name, created or replaced.
@@ -52,7 +59,10 @@ struct TEnvio_Impressao {
 };
 
 // The send step: editor, port print or print library by type (compared exactly, the
-// first match wins); any other type sends nothing.
+// first match wins); any other type sends nothing. "Impressora Deskjet/Laser" goes
+// through the print library too, to the default printer or its preview. A print that
+// did not go out throws: ImpressaoError when the library refused it or no text editor
+// was found, saying why; FileError from the port print.
 void Impressao_Enviar(const TEnvio_Impressao& envio);
 // The send step of a composed file on a profile and its resolved port; no QR text.
 TEnvio_Impressao Envio_Perfil(const TPerfil_Impressao& perfil, const TPorta_Resolvida& porta,
@@ -73,10 +83,13 @@ template <typename Dados> void Impressao_Empresa(Dados& d, const TSettings& cfg)
 
 // The print library and the text editor as the send step reaches them. Tests replace
 // them to see the calls without a window; the defaults call the library's export and
-// the system's "open".
+// the desktop's text editor (Platform::openInTextEditor).
 struct TCanais_Externos {
-    std::function<bool(const QString& arquivo, const QString& qrcode, bool visualizar)>
+    // The export's result; on false, `motivo` gets the reason the library gave, if any.
+    std::function<bool(const QString& arquivo, const QString& qrcode, bool visualizar,
+                       QString& motivo)>
         Mini_Termica;
-    std::function<void(const QString& arquivo)> Editor;
+    // False when no text editor was found to open the file.
+    std::function<bool(const QString& arquivo)> Editor;
 };
 TCanais_Externos& Canais_Externos();

@@ -42,6 +42,7 @@ void Perfil_Salvar(const QString& Sistema_DirName, const QString& NNN,
         throw Error(QStringLiteral("Selecione o tipo de impressora."));
     QDir().mkpath(Sistema_DirName);
     IniFile ini(Sistema_DirName + QStringLiteral("confg.ini"));
+    IniFile::Batch lote(ini); // one write of the file for the whole profile
     ini.WriteString(Secao, Chave("impress_nome", NNN), perfil.impress_nome);
     ini.WriteString(Secao, Chave("impress_porta", NNN), perfil.impress_porta);
     ini.WriteInteger(Secao, Chave("impress_Salto", NNN), perfil.impress_Salto);
@@ -52,6 +53,7 @@ void Perfil_Salvar(const QString& Sistema_DirName, const QString& NNN,
     ini.WriteBool(Secao, Chave("impress_Papel", NNN), perfil.impress_Papel);
     ini.WriteBool(Secao, Chave("impress_CBarra", NNN), perfil.impress_CBarra);
     ini.WriteString(Secao, Chave("impress_Mensagem", NNN), perfil.impress_Mensagem);
+    lote.commit();
 }
 
 QStringList Impressora_Tipos() {
@@ -79,7 +81,9 @@ bool Impressora_Portas(const QString& tipo, QStringList& portas, QString& rotulo
 }
 
 bool Impressora_Compoe(const QString& tipo) {
-    return tipo == Impressora::Matricial || tipo == Impressora::Bloco_Notas ||
+    // The office printer gets the receipt and the report too: the print library lays
+    // them out on the default printer.
+    return tipo == Impressora::Deskjet || tipo == Impressora::Matricial || tipo == Impressora::Bloco_Notas ||
            tipo == Impressora::Termica || tipo == Impressora::Epson_LX300 ||
            tipo == Impressora::Sweda_SI300S || tipo == Impressora::Bematech_MP4000 ||
            tipo == Impressora::Epson_TMT20 || tipo == Impressora::Bematech_MP2500;

@@ -81,3 +81,41 @@ QStringList Txt_Ler(const QByteArray& bytes) {
     if (linhas.last().isEmpty()) linhas.removeLast();
     return linhas;
 }
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; 0 where the code page has none.
+constexpr char16_t CP1252_80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool cp1252(char32_t c, char& byte) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = char(c);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i)
+        if (CP1252_80[i] != 0 && CP1252_80[i] == c) {
+            byte = char(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+QByteArray Txt_Windows1252(const QString& texto) {
+    QByteArray saida;
+    saida.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        char byte = '?';
+        if (!cp1252(c, byte)) {
+            // The base letter of a decomposable character, when the code page has it.
+            const QString base = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+            if (!cp1252(base.at(0).unicode(), byte) || base.at(0).isMark()) byte = '?';
+        }
+        saida += byte;
+    }
+    return saida;
+}

@@ -34,3 +34,9 @@ void Txt_Gravar(const QString& caminho, const QStringList& linhas);
 // otherwise the system code page. Line ends CR LF or LF; a last empty piece after the
 // final line end is not a line.
 QStringList Txt_Ler(const QByteArray& bytes);
+
+// The text in Windows-1252, the code page of our users' Windows and of the Latin tables
+// of receipt printers, for what goes to a printer's port. A character the code page
+// lacks becomes its letter without the accent where it has one ("ő" gives "o"), else
+// "?".
+QByteArray Txt_Windows1252(const QString& texto);

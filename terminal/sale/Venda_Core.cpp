@@ -1,6 +1,7 @@
 #include "Venda_Core.h"
 
 #include "foundation/Database.h"
+#include "foundation/Errors.h"
 #include "sale/Caixa_Core.h"
 
 #include <QRandomGenerator>
@@ -82,6 +83,11 @@ void Venda_Limpar_Campos(TVenda& venda, const QDate& hoje) {
     venda.Plano_Acrecimo = 0;
     venda.Plano_Dt_Primeira = hoje;
     // Entregador_ID is left alone: opening a new sale sets it to 0.
+}
+
+QString Venda_Nova_Falha(const std::exception& erro) {
+    return QString::fromUtf8("A venda não foi aberta e o produto não foi registrado.\n\n") +
+           Mensagem_Erro(erro);
 }
 
 bool Sincronia_Atrasada(const QDateTime& Dt_Sinc_Update, const QDateTime& agora) {

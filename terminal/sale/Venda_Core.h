@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
+
 namespace db {
 class Connection;
 }
@@ -101,6 +103,10 @@ QString Venda_Codigo_Novo(qint32 Vendedor_ID, qint32 id);
 // Step 2 of clearing the screen: every field back to "no sale", the dates today.
 // Entregador_ID stays: opening a new sale sets it to 0.
 void Venda_Limpar_Campos(TVenda& venda, const QDate& hoje);
+
+// What the operator reads when the sale could not be opened: nothing was registered,
+// then why, and what to do.
+QString Venda_Nova_Falha(const std::exception& erro);
 
 // True when more than one whole day passed since the last synchronisation (or its
 // moment does not read).

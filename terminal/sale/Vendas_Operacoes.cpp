@@ -54,14 +54,23 @@ void TVendas_Tab::Venda_Nova() {
     if (const qint32 aberta = VendaDB::Aberta(c); aberta > 0) {
         Venda_Abre(aberta);
     } else {
-        v.Venda_ID = VendaDB::Proximo_ID(c);
-        v.Venda_COD = Venda_Codigo_Novo(Config().Vendedor_ID, v.Venda_ID);
-        v.Venda_Dt_Venda = QDate::currentDate();
+        const qint32 id = VendaDB::Proximo_ID(c);
+        const QString cod = Venda_Codigo_Novo(Config().Vendedor_ID, id);
+        const QDate hoje = QDate::currentDate();
         try {
-            VendaDB::Inserir(c, v.Venda_ID, v.Venda_COD, v.Venda_Dt_Venda);
-        } catch (const DbError&) {
-            // Not reported: the screen shows the number; the items will tell.
+            VendaDB::Inserir(c, id, cod, hoje);
+        } catch (const DbError& e) {
+            // Without its row there is no sale: items entered under that number would
+            // belong to nothing. The screen stays free, and the product being entered
+            // stops here; once the database takes writes again, the next scan opens the
+            // sale as usual.
+            Venda_Limpar();
+            MessageBox::ShowMessage(Venda_Nova_Falha(e));
+            throw Abort();
         }
+        v.Venda_ID = id;
+        v.Venda_COD = cod;
+        v.Venda_Dt_Venda = hoje;
         m_principal.Mostrar_Aba(m_principal.Tab_Vendas);
     }
     // Resuming cleared the screen to "Caixa Livre"; the sale is open again.

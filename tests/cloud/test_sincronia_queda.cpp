@@ -9,20 +9,16 @@
 #include "foundation/Database.h"
 #include "sale/Venda_Core.h"
 
+#include "support/Queda.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
-
-#include <signal.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -123,12 +119,7 @@ bool Executar(const QString& pasta, bool completa, const QString& resposta, QStr
     return dm.Trocar_Banco_Empresa(TSettings(), novo);
 }
 
-QString Valor(db::Connection& c, const QString& sql) {
-    db::Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
+using Queda::Valor;
 
 // The child: one run in the folder the parent names, then "fim" beside it.
 TEST(Sincronia_Queda, Filho) {
@@ -165,29 +156,20 @@ TEST(Sincronia_Queda, KilledMidway) {
         VendaDB::Inserir(c, 1, "V1", QDate::currentDate());
     }
 
-    const quint32 semente = qEnvironmentVariableIsSet("ONDAVIA_QUEDA_SEMENTE")
-                                ? quint32(qEnvironmentVariableIntValue("ONDAVIA_QUEDA_SEMENTE"))
-                                : QRandomGenerator::system()->generate();
-    SCOPED_TRACE("semente " + std::to_string(semente) + " (ONDAVIA_QUEDA_SEMENTE repete)");
+    const quint32 semente = Queda::Semente();
+    SCOPED_TRACE(Queda::Rastro_Semente(semente));
     QRandomGenerator sorte(semente);
 
     auto filho = [&](const QString& modo) {
         QFile::remove(pasta + "fim");
-        QProcess* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ONDAVIA_QUEDA_PASTA", pasta);
-        env.insert("ONDAVIA_QUEDA_MODO", modo);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Sincronia_Queda.Filho"});
-        p->waitForStarted();
-        return p;
+        return Queda::Filho("Sincronia_Queda.Filho",
+                            {{"ONDAVIA_QUEDA_PASTA", pasta}, {"ONDAVIA_QUEDA_MODO", modo}});
     };
 
     // How long an undisturbed run takes, so that the kills fall inside runs.
     QElapsedTimer t;
     t.start();
-    std::unique_ptr<QProcess> inteiro(filho("simples"));
+    std::unique_ptr<QProcess> inteiro = filho("simples");
     ASSERT_TRUE(inteiro->waitForFinished(60000));
     ASSERT_EQ(inteiro->exitCode(), 0);
     const int duracao = int(std::max<qint64>(t.elapsed(), 200));
@@ -197,10 +179,10 @@ TEST(Sincronia_Queda, KilledMidway) {
     for (int i = 0; i < vezes; ++i) {
         const QString modo = i % 2 ? "completa" : "simples";
         SCOPED_TRACE(QStringLiteral("vez %1, %2").arg(i).arg(modo).toStdString());
-        std::unique_ptr<QProcess> p(filho(modo));
+        std::unique_ptr<QProcess> p = filho(modo);
         QThread::msleep(sorte.bounded(duracao));
         if (!QFile::exists(pasta + "fim")) {
-            ::kill(pid_t(p->processId()), SIGKILL);
+            Queda::Matar(*p);
             ++mortos;
         }
         p->waitForFinished(60000);
@@ -226,7 +208,7 @@ TEST(Sincronia_Queda, KilledMidway) {
 
     // The next run completes, whatever was left behind.
     for (const QString modo : {"completa", "simples"}) {
-        std::unique_ptr<QProcess> p(filho(modo));
+        std::unique_ptr<QProcess> p = filho(modo);
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << modo.toStdString();
     }
@@ -242,14 +224,8 @@ TEST(Sincronia_Queda, KilledMidway) {
 TEST(Sincronia_Queda, DiskFull) {
     TestDir dir;
     const QString pasta = dir.path() + "disco/";
-    QDir().mkpath(pasta);
-    const QByteArray alvo = QFile::encodeName(pasta);
-    if (::mount("tmpfs", alvo.constData(), "tmpfs", 0, "size=3m") != 0)
-        GTEST_SKIP() << "no small file system here (mount needs root)";
-    struct Desmontar {
-        QByteArray alvo;
-        ~Desmontar() { ::umount2(alvo.constData(), MNT_DETACH); }
-    } desmontar{alvo};
+    const Queda::Disco_Pequeno disco(pasta, "3m");
+    if (!disco.ok()) GTEST_SKIP() << "no small file system here (mount needs root)";
 
     QFile::copy(QStringLiteral(ONDAVIA_PROGRAM_DIR "/dbase.s3db"), pasta + "dbase.s3db");
     QFile::setPermissions(pasta + "dbase.s3db", QFile::ReadOwner | QFile::WriteOwner);

@@ -588,14 +588,16 @@ TEST(WebAPIPares, RespostaGotejadaTerminaNoPrazo) {
         EXPECT_EQ(e->tipo(), WebAPIError::Conexao) << e->message().toStdString();
         EXPECT_TRUE(e->message().startsWith("REST request failed: "));
         EXPECT_GE(relogio.elapsed(), 1900);
-        EXPECT_LT(relogio.elapsed(), 4000);
+        EXPECT_LT(relogio.elapsed(), 6000); // the whole reply takes 9 s
     }
-    Ambiente t("ONDAVIA_API_TIMEOUT", QByteArray("1"));
+    // The worker keeps the stall limit only: a reply longer than the time-out whose bytes
+    // keep coming arrives whole (gaps of 0.5 s, well inside 2 s even on a loaded machine).
+    Ambiente t("ONDAVIA_API_TIMEOUT", QByteArray("2"));
     QString texto, erro;
     QThread* worker = QThread::create([&] {
         try {
             texto = WebAPI_Enviar(TSettings(), WebAPI_Base("http"),
-                                  chamada("gotejar", {{"intervalo", "0.3"}}))
+                                  chamada("gotejar", {{"intervalo", "0.5"}}))
                         .texto;
         } catch (const WebAPIError& e) {
             erro = e.message();

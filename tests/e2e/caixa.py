@@ -59,6 +59,10 @@ def _tecla_de(caractere):
     return NOMES_DE_TECLAS.get(caractere, caractere)
 
 
+class Pulada(Exception):
+    """A journey this machine cannot run (the reason is its text)."""
+
+
 class Falha(AssertionError):
     """A journey's expectation that did not hold."""
 
@@ -81,7 +85,7 @@ def _faixa_de_telas():
 
 class Caixa:
     def __init__(self, nome, *, programa=None, saida=None, tela=None, lento=None,
-                 configuracao=None, log=print):
+                 configuracao=None, ambiente=None, disco_empresa=None, log=print):
         self.nome = nome
         self.programa_origem = programa or os.environ.get(
             "ONDAVIA_PROGRAM_DIR", os.path.join(RAIZ, "build", "bin"))
@@ -89,6 +93,9 @@ class Caixa:
         self.tela_dada = tela or os.environ.get("ONDAVIA_E2E_DISPLAY")
         self.lento = float(lento or os.environ.get("ONDAVIA_E2E_LENTO") or 1.0)
         self.configuracao = configuracao or {}
+        self.ambiente_extra = ambiente or {}
+        self.disco_empresa = disco_empresa  # size of a small disk for the company folder
+        self.disco_montado = None
         self.log = log
         self.processos = []  # (name, Popen), ended in reverse order
         self.tela = None
@@ -124,6 +131,8 @@ class Caixa:
         self._stand_ins()
         if self.configuracao:
             self._escrever_ini(self.configuracao)
+        if self.disco_empresa:
+            self._montar_disco_empresa()
         self._iniciar_simulador()
         self._iniciar_tela()
         self._iniciar_terminal()
@@ -138,6 +147,40 @@ class Caixa:
             with open(caminho, "w") as f:
                 f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.abertos)
             os.chmod(caminho, 0o755)
+
+    def _montar_disco_empresa(self):
+        # The company folder on a small file system of its own (tmpfs), which a journey
+        # fills and frees; mounting needs root.
+        pasta = os.path.join(self.prog, CNPJ)
+        os.makedirs(pasta)
+        r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s" % self.disco_empresa,
+                            "tmpfs", pasta], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                           text=True)
+        if r.returncode != 0:
+            raise Pulada("sem disco pequeno para a pasta da empresa (mount precisa de root): %s"
+                         % r.stderr.strip())
+        self.disco_montado = pasta
+
+    def encher_disco(self):
+        """Fills the company's small disk with a file of its own until it takes no more.
+        The company database's log is emptied first, so that the terminal's next write
+        needs room the disk no longer has."""
+        con = sqlite3.connect(self.banco, timeout=5)
+        try:
+            ocupado = con.execute("pragma wal_checkpoint(TRUNCATE)").fetchone()[0]
+        finally:
+            con.close()
+        verifica(ocupado == 0, "o log do banco da empresa não pôde ser esvaziado")
+        with open(os.path.join(self.disco_montado, "enchimento"), "ab", buffering=0) as f:
+            for tamanho in (1 << 16, 1 << 12, 1):
+                try:
+                    while True:
+                        f.write(b"x" * tamanho)
+                except OSError:
+                    pass
+
+    def liberar_disco(self):
+        os.remove(os.path.join(self.disco_montado, "enchimento"))
 
     def _escrever_ini(self, secoes):
         # Settings written before the first start: {section: {key: value}}.
@@ -222,6 +265,7 @@ class Caixa:
             "ONDAVIA_VENDOR_URL": "http://127.0.0.1:1/vendor",
             "ONDAVIA_STORE_URL": "http://127.0.0.1:1/store",
         })
+        env.update(self.ambiente_extra)
         return env
 
     def _iniciar_terminal(self):
@@ -251,6 +295,10 @@ class Caixa:
         for f in ("log_sim", "log_xvfb", "log_terminal"):
             if getattr(self, f, None):
                 getattr(self, f).close()
+        if self.disco_montado:
+            subprocess.run(["umount", "-l", self.disco_montado], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            self.disco_montado = None
         if getattr(self, "pasta", None) and not os.environ.get("ONDAVIA_E2E_MANTER"):
             shutil.rmtree(self.pasta, ignore_errors=True)
         elif getattr(self, "pasta", None):

@@ -18,17 +18,21 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, igual, perto,  # noqa: E402
-                   verifica)
+from caixa import (OPERADOR, SUPERVISOR, Caixa, Falha, Pulada, igual,  # noqa: E402
+                   perto, verifica)
 
 JORNADAS = {}
 
 
-def jornada(funcao=None, *, configuracao=None, prazo=90):
+def jornada(funcao=None, *, configuracao=None, ambiente=None, disco_empresa=None, prazo=90):
     """Registers a journey; `configuracao` is written into confg.ini before the terminal
-    starts ({section: {key: value}}); `prazo` is its ctest time-out in seconds."""
+    starts ({section: {key: value}}); `ambiente` adds variables to the terminal's;
+    `disco_empresa` puts the company folder on a small disk of that size; `prazo` is its
+    ctest time-out in seconds."""
     def registrar_jornada(f):
         f.configuracao = configuracao
+        f.ambiente = ambiente
+        f.disco_empresa = disco_empresa
         f.prazo = prazo
         JORNADAS[f.__name__] = f
         return f
@@ -43,6 +47,8 @@ QUEIJO_ETIQUETA = "2000021012508"  # Queijo Mussarela (2000021), price 10,12508
 MARIA_CPF = "12345678909"  # credit granted, 100,00 remaining
 
 SAIR = "Deseja Finalizar o Sistema?"
+
+PULADAS = 77  # exit code of a run whose journeys were all skipped
 
 
 # ---- steps shared by the journeys ---------------------------------------------------
@@ -267,8 +273,7 @@ def quantidade_e_etiqueta(c):
 @jornada
 def quantidade_e_preco_absurdos(c):
     """A quantity beyond 99.999 or a price with more decimals than the mask gets a
-    message and stays in its box; closing the message by Enter enters nothing
-   ."""
+    message and stays in its box; closing the message by Enter enters nothing."""
     no_caixa(c)
     arroz = produto(c, ARROZ)
     c.escanear(ARROZ)
@@ -294,8 +299,7 @@ def quantidade_e_preco_absurdos(c):
 def lista_de_produtos(c):
     """The product list: a name that several products share opens it, Enter searches and
     Enter chooses; F11 opens it too. After the choice the product is in the entry and
-    the focus in the quantity box, so that the quantity typed next is the item's
-   ."""
+    the focus in the quantity box, so that the quantity typed next is the item's."""
     no_caixa(c)
     # Two of each: below the promotion of "Café Torrado", which starts at three.
     for abrir, quantidade in (("nome", 2), ("F11", 2)):
@@ -554,8 +558,7 @@ def venda_pix(c):
 def venda_a_prazo(c):
     """Credit with a plan for a customer: F11 from the payment field opens the customer
     search, the CPF and Enter twice choose Maria, F3 asks for the plan with the focus on
-    the plan list, Down chooses one, F3 returns to the customer page, F3 saves
-   ."""
+    the plan list, Down chooses one, F3 returns to the customer page, F3 saves."""
     no_caixa(c)
     registrar(c, ARROZ)
     venda = ultima_venda(c)
@@ -939,6 +942,11 @@ def envio_falhou(c):
     igual(itens(c)[-1]["prod_cbarra"], FEIJAO, "item escaneado depois da mensagem")
 
 
+# Journeys of failures the operator must see, in a module of their own.
+import jornadas_falhas  # noqa: E402
+
+jornadas_falhas.registrar(sys.modules[__name__])
+
 # The cash session's journeys, in a module of their own.
 import jornadas_caixa  # noqa: E402
 
@@ -951,8 +959,12 @@ def rodar(nome, **opcoes):
     funcao = JORNADAS[nome]
     inicio = time.monotonic()
     try:
-        with Caixa(nome, configuracao=funcao.configuracao, **opcoes) as c:
+        with Caixa(nome, configuracao=funcao.configuracao, ambiente=funcao.ambiente,
+                   disco_empresa=funcao.disco_empresa, **opcoes) as c:
             funcao(c)
+    except Pulada as e:
+        print("pulada %s: %s" % (nome, e))
+        return None
     except Exception:
         print("FALHOU %s (%.1f s)" % (nome, time.monotonic() - inicio))
         traceback.print_exc()
@@ -983,7 +995,10 @@ def main():
     resultados = [rodar(n, tela=args.display, lento=args.lento, programa=args.bin,
                         saida=os.path.join(args.saida, n) if args.saida else None)
                   for n in nomes]
-    return 0 if all(resultados) else 1
+    if any(r is False for r in resultados):
+        return 1
+    # Every journey asked for was skipped: ctest counts it so (SKIP_RETURN_CODE).
+    return PULADAS if resultados and all(r is None for r in resultados) else 0
 
 
 if __name__ == "__main__":

@@ -197,6 +197,36 @@ TEST_F(IniFileTest, UnwritableFolderRaises) {
     EXPECT_THROW(ini.WriteString("conf", "x", "1"), IniFileError);
 }
 
+TEST_F(IniFileTest, ABatchReachesTheFileWholeOrNotAtAll) {
+    dir.write("confg.ini", "[conf]\na=1\n");
+    IniFile ini(path());
+    {
+        IniFile::Batch lote(ini);
+        ini.WriteString("conf", "a", "2");
+        ini.WriteString("nova", "b", "3");
+        EXPECT_EQ(ini.ReadString("nova", "b", ""), "3"); // read back before the commit
+        EXPECT_EQ(dir.read("confg.ini"), QByteArray("[conf]\na=1\n"));
+        lote.commit();
+    }
+    EXPECT_EQ(dir.read("confg.ini"), QByteArray("[conf]\na=2\n\n[nova]\nb=3\n"));
+    {
+        // Dropped on the way (an error between the writes): the file stays as it was.
+        IniFile::Batch lote(ini);
+        ini.WriteString("conf", "a", "9");
+    }
+    EXPECT_EQ(ini.ReadString("conf", "a", ""), "2");
+    EXPECT_EQ(dir.read("confg.ini"), QByteArray("[conf]\na=2\n\n[nova]\nb=3\n"));
+
+    ReadOnly lock(path());
+    if (!lock.ok()) GTEST_SKIP() << "cannot make a file read-only here";
+    IniFile::Batch lote(ini);
+    ini.WriteString("conf", "a", "7");
+    ini.WriteString("conf", "c", "8");
+    EXPECT_THROW(lote.commit(), IniFileError);
+    EXPECT_EQ(ini.ReadString("conf", "c", "nada"), "nada");
+    EXPECT_EQ(dir.read("confg.ini"), QByteArray("[conf]\na=2\n\n[nova]\nb=3\n"));
+}
+
 TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
     dir.write("confg.ini", "[a]\nx=1\ny=2\n[b]\nz=3\n[A]\nw=4\n");
     IniFile ini(path());

@@ -2,11 +2,53 @@
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Settings.h"
 
+#include "sale/Login_Tab_Unit.h"
+
+#include "support/Balcao.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
+
+// Counts the times a file of a folder is put in place or closed after writing, as a
+// save by rename or a direct write leaves it.
+class Gravacoes {
+public:
+    Gravacoes(const QString& pasta, const QString& nome) : m_nome(nome.toUtf8()) {
+        m_fd = inotify_init1(IN_NONBLOCK);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(pasta).constData(),
+                              IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~Gravacoes() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+    int contar() {
+        alignas(inotify_event) char buf[65536];
+        for (ssize_t n; (n = ::read(m_fd, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && m_nome == e->name) ++m_vezes;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return m_vezes;
+    }
+
+private:
+    QByteArray m_nome;
+    int m_fd = -1;
+    int m_vezes = 0;
+};
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -203,6 +245,111 @@ TEST_F(SettingsTest, UnwritableFileStopsTheSaveWithItsMessage) {
         EXPECT_EQ(e.message(), "Unable to write to " + file.fileName());
     }
     EXPECT_EQ(dir.read("confg.ini"), QByteArray("[Usuario]\nEmail=velho@loja.com.br\n"));
+}
+
+TEST_F(SettingsTest, TheUsersKeysNeverGoToASectionWithoutAName) {
+    // After a sign-in the login box is empty: the keys go to the signed-in user's section.
+    const struct {
+        const char* caixa;   // the login box
+        const char* usuario; // the signed-in user
+        const char* secao;   // where the user's keys land; "" for nowhere
+    } rows[] = {
+        {"", "ana@loja.com.br", "ana@loja.com.br"},
+        {"   ", "ana@loja.com.br", "ana@loja.com.br"},
+        {"outra@loja.com.br", "ana@loja.com.br", "outra@loja.com.br"},
+        {"", "", ""}, // nobody signed in: the preferences alone
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("caixa '") + row.caixa + "', usuario '" + row.usuario + "'");
+        QFile::remove(file.fileName());
+        TSettings s = signedIn();
+        s.Usuario_Email = QString::fromLatin1(row.usuario);
+        file.IniFile_Salva(s, QString::fromLatin1(row.caixa));
+
+        const IniFile ini(file.fileName());
+        EXPECT_FALSE(ini.SectionExists(QString()));
+        EXPECT_FALSE(dir.read("confg.ini").contains("[]"));
+        EXPECT_TRUE(ini.SectionExists("conf"));
+        const QString secao = QString::fromLatin1(row.secao);
+        if (!secao.isEmpty()) {
+            EXPECT_EQ(ini.ReadString(secao, "Vendedor_Nome_Old", ""), "Bruno");
+            EXPECT_EQ(ini.ReadString(secao, "Usuario_Password", ""),
+                      MD5(QStringLiteral("segredo") + s.Usuario_Email));
+        } else {
+            EXPECT_EQ(ini.ReadSection("Usuario"), QStringList{"Email"});
+            EXPECT_EQ(ini.ReadString("conf", "Terminal_Tipo", ""), "Caixa");
+        }
+    }
+
+    // A section without a name left by an earlier version is never read as anyone's.
+    dir.write("confg.ini", "[Usuario]\nEmail=ana@loja.com.br\n[]\nVendedor_Nome_Old=Outro\n"
+                           "[ana@loja.com.br]\nVendedor_Nome_Old=Carla\n");
+    TSettings r;
+    file.IniFile_Read(r, QString());
+    EXPECT_EQ(r.Vendedor_Nome_Old, "Carla");
+    file.Gravar_Dt_Sinc_Update(QString(), QDateTime::currentDateTime());
+    EXPECT_FALSE(IniFile(file.fileName()).ValueExists(QString(), "dt_sinc_update"));
+}
+
+TEST(SettingsJanela, TheFirstSaveAfterASignInKeepsTheUsersSection) {
+    // Signed in: the login box is empty again. The checkout remembers the seller and
+    // saves the settings, as every concluded sale does.
+    Balcao b;
+    ASSERT_TRUE(b.w().Login().Email_Texto().isEmpty());
+    b.w().Config.Vendedor_Nome_Old = QStringLiteral("Ana");
+    b.w().IniFile_Salva();
+    const IniFile ini(SettingsFile(b.dir.path()).fileName());
+    EXPECT_FALSE(ini.SectionExists(QString()));
+    EXPECT_EQ(ini.ReadString(Balcao::EMAIL, "Vendedor_Nome_Old", ""), "Ana");
+    EXPECT_EQ(ini.ReadString(Balcao::EMAIL, "Usuario_Password", ""),
+              MD5(QString::fromLatin1(Balcao::SENHA) + Balcao::EMAIL));
+    // And the next read finds it there.
+    b.w().Config.Vendedor_Nome_Old.clear();
+    b.w().IniFile_Read();
+    EXPECT_EQ(b.w().Config.Vendedor_Nome_Old, "Ana");
+}
+
+TEST_F(SettingsTest, AFileItsOwnerMadeReadOnlyIsRespectedEvenByRoot) {
+    // Mode 444, as "chmod a-w" leaves it: root may write it, and must not.
+    const QByteArray antes = "[Usuario]\nEmail=velho@loja.com.br\n";
+    dir.write("confg.ini", antes);
+    QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString esperado = "Unable to write to " + file.fileName();
+    const std::function<void()> saves[] = {
+        [&] { file.IniFile_Salva(signedIn(), QString()); },
+        [&] { file.Conf_Salva(signedIn()); },
+        [&] { file.Gravar_Dt_Sinc_Update("ana@loja.com.br", QDateTime::currentDateTime()); },
+        [&] { IniFile(file.fileName()).DeleteKey("Usuario", "Email"); },
+    };
+    for (const auto& salvar : saves) {
+        try {
+            salvar();
+            ADD_FAILURE() << "no error";
+        } catch (const IniFileError& e) {
+            EXPECT_EQ(e.message(), esperado);
+        }
+    }
+    EXPECT_EQ(dir.read("confg.ini"), antes);
+    EXPECT_EQ(QFileInfo(file.fileName()).permissions() & (QFile::WriteOwner | QFile::WriteGroup |
+                                                          QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST_F(SettingsTest, ASaveWritesTheFileOnce) {
+    dir.write("confg.ini", "; mantido\n[IMPRESSAO]\nimpress_nome001=Bloco de Notas [.txt]\n");
+    Gravacoes gravacoes(dir.path(), QStringLiteral("confg.ini"));
+    if (!gravacoes.ok()) GTEST_SKIP() << "no inotify here";
+    file.IniFile_Salva(signedIn(), QString());
+    EXPECT_EQ(gravacoes.contar(), 1);
+    file.Conf_Salva(signedIn());
+    EXPECT_EQ(gravacoes.contar(), 2);
+    // Everything is in that one write, and the other sections are as they were.
+    TSettings r;
+    file.IniFile_Read(r, QString());
+    EXPECT_EQ(r.Usuario_Email, "ana@loja.com.br");
+    EXPECT_EQ(r.Vendedor_Nome_Old, "Bruno");
+    EXPECT_TRUE(dir.read("confg.ini").startsWith(
+        "; mantido\n[IMPRESSAO]\nimpress_nome001=Bloco de Notas [.txt]\n"));
 }
 
 TEST_F(SettingsTest, RememberedEmails) {

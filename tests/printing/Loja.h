@@ -49,8 +49,12 @@ public:
 
         Impressao_Definir_Relogio([] { return QDateTime(QDate(2024, 5, 17), QTime(14, 3, 9)); });
         m_anteriores = Canais_Externos();
-        Canais_Externos().Editor = [this](const QString& arquivo) { editor << arquivo; };
-        Canais_Externos().Mini_Termica = [this](const QString& a, const QString& q, bool v) {
+        Canais_Externos().Editor = [this](const QString& arquivo) {
+            editor << arquivo;
+            return true;
+        };
+        Canais_Externos().Mini_Termica = [this](const QString& a, const QString& q, bool v,
+                                                QString&) {
             termica.append({a, q, v, linhasDe(a)});
             return true;
         };

@@ -3,12 +3,14 @@
 
 #include "printing/Cupom_NaoFiscal.h"
 #include "printing/Impressao_Canais.h"
+#include "printing/Impressao_Texto.h"
 
 #include "printing/Loja.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,7 +51,9 @@ TEST(Canais, PortResolution) {
 }
 
 TEST(Canais, PortPrintToAFile) {
-    const QByteArray linhas = "Linha 1\r\nA\xC3\xA7\xC3\xA3o 2\r\n";
+    // The print file is in the system code page (UTF-8 here); the port gets Windows-1252.
+    const QByteArray entrada = "Linha 1\r\nA\xC3\xA7\xC3\xA3o 2\r\n";
+    const QByteArray linhas = "Linha 1\r\nA\xE7\xE3o 2\r\n";
     const struct {
         const char* nome;
         QByteArray arquivo;
@@ -57,15 +61,17 @@ TEST(Canais, PortPrintToAFile) {
         bool gaveta, corte;
         QByteArray esperado;
     } cases[] = {
-        {"feed of 3 gives 4 empty lines", linhas, 3, false, false, linhas + "\r\n\r\n\r\n\r\n"},
-        {"feed of 0 gives one", linhas, 0, false, false, linhas + "\r\n"},
-        {"feed of -1 gives none", linhas, -1, false, false, linhas},
+        {"feed of 3 gives 4 empty lines", entrada, 3, false, false, linhas + "\r\n\r\n\r\n\r\n"},
+        {"feed of 0 gives one", entrada, 0, false, false, linhas + "\r\n"},
+        {"feed of -1 gives none", entrada, -1, false, false, linhas},
         {"LF line ends become CR LF", "Linha 1\nA\xC3\xA7\xC3\xA3o 2\n", -1, false, false, linhas},
+        {"the account's prints too", "\xEF\xBB\xBFR$ 5,00 \xE2\x80\x94 Jo\xC3\xA3o\r\n", -1, false,
+         false, "R$ 5,00 \x97 Jo\xE3o\r\n"},
         {"a byte-order mark is read and not copied", "\xEF\xBB\xBFLinha 1\r\nA\xC3\xA7\xC3\xA3o 2",
          -1, false, false, linhas},
-        {"drawer and cut after the feed", linhas, 1, true, true,
+        {"drawer and cut after the feed", entrada, 1, true, true,
          linhas + "\r\n\r\n" + Gaveta + Corte},
-        {"cut alone", linhas, -1, false, true, linhas + Corte},
+        {"cut alone", entrada, -1, false, true, linhas + Corte},
         {"an empty file sends the feed only", "", 0, false, false, "\r\n"},
     };
     for (const auto& c : cases) {
@@ -117,7 +123,7 @@ TEST(Canais, PortPrintToAPseudoTerminal) {
 
     EXPECT_TRUE(Impressao_Porta_Serial(arquivo(d), tty, 2, true, true));
     const QByteArray esperado =
-        QByteArray("Linha 1\r\nA\xC3\xA7\xC3\xA3o 2\r\n") + "\r\n\r\n\r\n" + Gaveta + Corte;
+        QByteArray("Linha 1\r\nA\xE7\xE3o 2\r\n") + "\r\n\r\n\r\n" + Gaveta + Corte;
     const bool chegou =
         QTest::qWaitFor([&] { return d.read("recebido.bin").size() >= esperado.size(); }, 5000);
     socat.kill();
@@ -153,7 +159,7 @@ TEST(Canais, SharedPrinterGoesToItsQueueAsRawText) {
     EXPECT_TRUE(Impressao_Porta_Serial(arquivo(d), QStringLiteral("\\\\127.0.0.1\\Balcao_Termica"),
                                        0, true, false));
     EXPECT_EQ(lp.args(), QStringLiteral("-d Balcao_Termica -o raw"));
-    EXPECT_EQ(lp.entrada(), QByteArray("Linha 1\r\nA\xC3\xA7\xC3\xA3o 2\r\n\r\n") + Gaveta);
+    EXPECT_EQ(lp.entrada(), QByteArray("Linha 1\r\nA\xE7\xE3o 2\r\n\r\n") + Gaveta);
 }
 
 TEST(Canais, QueueThatRefusesGivesItsMessage) {
@@ -179,7 +185,7 @@ TEST(Canais, SendStepByPrinterType) {
         {Impressora::Matricial, "porta", true},
         {Impressora::Termica, "biblioteca", false},
         {Impressora::Epson_LX300, "porta", false},
-        {Impressora::Deskjet, "", false},
+        {Impressora::Deskjet, "biblioteca", false}, // the office printer: the default one
         {Impressora::Sweda_SI300S, "", false},
         {Impressora::Bematech_MP4000, "", false},
         {Impressora::Epson_TMT20, "", false},
@@ -224,8 +230,13 @@ TEST(Canais, ReceiptToTheCompanysReportFile) {
     for (int vez = 0; vez < 2; ++vez) { // replaced, not appended to
         Imprime_Cupom_NaoFiscal_LOCAL(l.dm, l.cfg, 1, true);
         const QStringList composto = l.preImpressao();
-        // The composed feed (2 + 1) and the port's own (2 + 1).
-        EXPECT_EQ(Loja::linhasDe(relatorio), composto + QStringList(3, QString()));
+        // The composed feed (2 + 1) and the port's own (2 + 1), in the printer's code page.
+        QByteArray esperado;
+        for (const QString& linha : composto + QStringList(3, QString()))
+            esperado += Txt_Windows1252(linha) + "\r\n";
+        QFile f(relatorio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), esperado);
         EXPECT_EQ(composto.mid(composto.size() - 3), QStringList(3, QString()));
     }
 }
@@ -255,8 +266,165 @@ TEST(Canais, PortErrorEndsTheReceipt) {
 TEST(Canais, PrintLibraryIsLinkedIn) {
     // The library's own answer for a file that is not there: false, and no window.
     TestDir d;
-    EXPECT_FALSE(Canais_Externos().Mini_Termica(d.file("nada.txt"), QString(), true));
+    QString motivo;
+    EXPECT_FALSE(Canais_Externos().Mini_Termica(d.file("nada.txt"), QString(), true, motivo));
     EXPECT_FALSE(Impressao_Mini_Termica(nullptr, nullptr, false));
+}
+
+TEST(Canais, TheCodePageOfThePort) {
+    const struct {
+        const char* texto; // UTF-8
+        QByteArray bytes;
+    } cases[] = {
+        {"Pão de Açúcar", "P\xE3o de A\xE7\xFA" "car"},
+        {"ÁÉÍÓÚ àèìòù âêô ãõ ç Ç ü ñ º ª °", "\xC1\xC9\xCD\xD3\xDA \xE0\xE8\xEC\xF2\xF9 \xE2\xEA\xF4 "
+                                            "\xE3\xF5 \xE7 \xC7 \xFC \xF1 \xBA \xAA \xB0"},
+        {"€ – — “ ” ‘ ’ … •", "\x80 \x96 \x97 \x93 \x94 \x91 \x92 \x85 \x95"},
+        {"Œ Š Ž ƒ ™", "\x8C \x8A \x8E \x83 \x99"},
+        {"Łódź ő", "?\xF3" "dz o"}, // no Ł in the code page; ź and ő lose their accent
+        {"Ω ✓ 😀", "? ? ?"},           // a character beyond the 16 bits is one "?"
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(Txt_Windows1252(QString::fromUtf8(c.texto)), c.bytes);
+    }
+}
+
+// A failed print says why: the library's reason, or the missing editor.
+TEST(Canais, AFailedPrintSaysWhy) {
+    Loja l;
+    const QString porque = QStringLiteral("Nenhuma impressora padrão instalada.");
+    Canais_Externos().Mini_Termica = [&](const QString&, const QString&, bool, QString& motivo) {
+        motivo = porque;
+        return false;
+    };
+    Canais_Externos().Editor = [](const QString&) { return false; };
+    const struct {
+        QString tipo;
+        QStringList partes; // what the message holds
+    } cases[] = {
+        {Impressora::Termica, {"A impressão não foi feita.", porque, "impressora padrão", "F12"}},
+        {Impressora::Deskjet, {"A impressão não foi feita.", porque}},
+        {Impressora::Bloco_Notas,
+         {"Nenhum editor de texto foi encontrado", "opções de impressão", "PreImpressao.txt"}},
+    };
+    l.sql(QStringLiteral("insert into venda (id, venda_cod, entrada, concluido) values"
+                         " (1, 'V1', 10, 1)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tipo.toStdString());
+        l.perfil("001", c.tipo, QStringLiteral("Imprimir"));
+        try {
+            Imprime_Cupom_NaoFiscal_LOCAL(l.dm, l.cfg, 1, true);
+            ADD_FAILURE() << "no error";
+        } catch (const ImpressaoError& e) {
+            for (const QString& parte : c.partes)
+                EXPECT_TRUE(e.message().contains(parte)) << e.message().toStdString();
+        }
+        // After a checkout the operator reads it, and the checkout goes on.
+        MessageBox::clearShown();
+        l.cfg.conf_imprimir_venda = true;
+        EXPECT_NO_THROW(Venda_Imprimir_Cupom(l.dm, l.cfg, 1));
+        ASSERT_EQ(MessageBox::shown().size(), 2);
+        EXPECT_TRUE(MessageBox::shown().at(1).contains(c.partes.at(0)));
+    }
+}
+
+// The real library against the print system: no default printer, and a queue that
+// refuses jobs (which CUPS would otherwise take without a word).
+TEST(Canais, TheLibrarysReasonReachesTheOperator) {
+    TestDir d;
+    const QString arq = arquivo(d);
+    TEnvio_Impressao e;
+    e.Tipo = Impressora::Termica;
+    e.Arquivo = arq;
+    e.Visualizar = false;
+    const QByteArray antes = qgetenv("PRINTER");
+    struct Restaurar {
+        QByteArray antes;
+        ~Restaurar() {
+            if (antes.isNull()) qunsetenv("PRINTER");
+            else qputenv("PRINTER", antes);
+        }
+    } restaurar{antes};
+
+    auto mensagem = [&] {
+        try {
+            Impressao_Enviar(e);
+        } catch (const ImpressaoError& erro) {
+            return erro.message();
+        }
+        return QStringLiteral("<printed>");
+    };
+    // CUPS's default printer is the one PRINTER names; a name no queue has gives none.
+    qputenv("PRINTER", "Ondavia_Sem_Fila_" + QByteArray::number(QCoreApplication::applicationPid()));
+    const QString semPadrao = mensagem();
+    EXPECT_TRUE(semPadrao.startsWith(QStringLiteral("A impressão não foi feita. Nenhuma impressora "
+                                                    "padrão instalada.")))
+        << semPadrao.toStdString();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("lpadmin")).isEmpty())
+        GTEST_SKIP() << "CUPS is not installed (scripts/setup.sh installs it)";
+    const QString fila =
+        QStringLiteral("Ondavia_Recusa_%1").arg(QCoreApplication::applicationPid());
+    auto rodar = [](const QString& programa, const QStringList& args) {
+        QProcess p;
+        p.start(programa, args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    if (!rodar(QStringLiteral("lpadmin"),
+               {"-p", fila, "-v", "file:///dev/null", "-E"}))
+        GTEST_SKIP() << "cannot make a print queue here (CUPS not running, or not root)";
+    struct Remover {
+        std::function<void()> f;
+        ~Remover() { f(); }
+    } remover{[&] { rodar(QStringLiteral("lpadmin"), {"-x", fila}); }};
+    ASSERT_TRUE(rodar(QStringLiteral("cupsreject"), {"-r", "fila em manutencao", fila}));
+    qputenv("PRINTER", fila.toUtf8());
+    const QString recusada = mensagem();
+    EXPECT_TRUE(recusada.startsWith(
+        QStringLiteral("A impressão não foi feita. A impressora padrão %1 está recusando "
+                       "impressões (fila em manutencao).")
+            .arg(fila)))
+        << recusada.toStdString();
+}
+
+TEST(Canais, TheTextEditorOrWhyThereIsNone) {
+    TestDir d;
+    const QString arq = arquivo(d);
+    const QByteArray path = qgetenv("PATH");
+    struct Restaurar {
+        QByteArray path;
+        ~Restaurar() { qputenv("PATH", path); }
+    } restaurar{path};
+    TEnvio_Impressao e;
+    e.Tipo = Impressora::Bloco_Notas;
+    e.Arquivo = arq;
+
+    // No editor on the PATH.
+    qputenv("PATH", QFile::encodeName(d.path() + "vazio"));
+    try {
+        Impressao_Enviar(e);
+        ADD_FAILURE() << "no error";
+    } catch (const ImpressaoError& erro) {
+        EXPECT_TRUE(erro.message().startsWith(
+            QStringLiteral("Nenhum editor de texto foi encontrado para abrir a impressão.")));
+        EXPECT_TRUE(erro.message().contains(arq));
+    }
+
+    // A desktop's editor: started with the file, and the terminal does not wait for it.
+    QDir().mkpath(d.path() + "bin");
+    d.write("bin/mousepad", QStringLiteral("#!/bin/sh\nsleep 1\necho \"$@\" > '%1'\n")
+                                .arg(d.file("aberto"))
+                                .toUtf8());
+    QFile::setPermissions(d.file("bin/mousepad"), QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(d.path() + "bin"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NO_THROW(Impressao_Enviar(e));
+    EXPECT_LT(t.elapsed(), 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.exists("aberto"); }, 10000));
+    EXPECT_EQ(d.read("aberto").trimmed(), arq.toUtf8());
 }
 
 } // namespace

@@ -200,8 +200,9 @@ TEST(Cupom, GateByPrinterType) {
     const struct {
         QString tipo;
         bool compoe;
+        int biblioteca = 0; // calls of the print library
     } cases[] = {
-        {Impressora::Deskjet, false},
+        {Impressora::Deskjet, true, 1},                       // to the default printer
         {QStringLiteral("mini-impressora matricial"), false}, // types match exactly
         {QStringLiteral("Qualquer"), false},
         {Impressora::Sweda_SI300S, true},
@@ -216,10 +217,14 @@ TEST(Cupom, GateByPrinterType) {
         l.perfil("001", c.tipo, QStringLiteral("Visualizar"));
         EXPECT_EQ(Imprime_Cupom_NaoFiscal_LOCAL(l.dm, l.cfg, 8, true), c.compoe);
         EXPECT_EQ(l.dir.exists("PreImpressao.txt"), c.compoe);
-        // These types have no channel: asked, and nothing leaves.
+        // The others that compose have no channel: asked, and nothing leaves.
         EXPECT_EQ(MessageBox::shown().size(), c.compoe ? 1 : 0);
         EXPECT_TRUE(l.editor.isEmpty());
-        EXPECT_TRUE(l.termica.isEmpty());
+        ASSERT_EQ(l.termica.size(), c.biblioteca);
+        if (c.biblioteca) {
+            EXPECT_TRUE(l.termica[0].visualizar);
+            EXPECT_EQ(l.termica[0].linhas, l.preImpressao());
+        }
     }
 }
 

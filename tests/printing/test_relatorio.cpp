@@ -123,11 +123,14 @@ TEST(Relatorio, FeedDeskjetAndOneSendingWithoutQuestion) {
     {
         Loja l;
         produto(l);
+        // The office printer: through the print library, its preview for "Visualizar".
         l.perfil("003", Impressora::Deskjet, QStringLiteral("Visualizar"));
-        bool r = true;
-        relatorio(l, &r);
-        EXPECT_FALSE(r);
-        EXPECT_FALSE(l.dir.exists("PreImpressao.txt"));
+        bool r = false;
+        const QStringList linhas = relatorio(l, &r);
+        EXPECT_TRUE(r);
+        ASSERT_EQ(l.termica.size(), 1);
+        EXPECT_TRUE(l.termica[0].visualizar);
+        EXPECT_EQ(l.termica[0].linhas, linhas);
     }
     {
         Loja l;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -254,6 +257,63 @@ TEST(Teclas, EnterPrintsTheEntryShownAsChosen) {
     escolha = TPrint_Options::Escolher(dono, b.dir.path(), &b.w());
     ASSERT_TRUE(tela);
     EXPECT_EQ(escolha, std::optional<int>(0));
+}
+
+// Saving a printer profile and leaving with Esc: the window closes once, and its keys
+// never reach the sales list under it.
+TEST(Teclas, PrintOptionsSavedThenEscLeaveTheOperatorOnTheList) {
+    Balcao b;
+    b.teclar(Qt::Key_F12);
+    ASSERT_EQ(aba(b), "Tab_Lista");
+    int aberturas = 0;
+    std::function<void(QWidget*)> na_tela = [&](QWidget* j) {
+        ++aberturas;
+        if (aberturas > 1) { // opened again by a key it had already used: close it
+            Tecla(Qt::Key_Escape);
+            return;
+        }
+        auto* t = dynamic_cast<TPrint_Options*>(j);
+        ASSERT_TRUE(t);
+        Tecla(Qt::Key_F2); // the profile's settings
+        EXPECT_EQ(t->TbCtrl_Print->currentWidget(), t->Tab_Config);
+        Tecla(Qt::Key_F2); // saved, back to the options
+        EXPECT_EQ(t->TbCtrl_Print->currentWidget(), t->Tab_Opcoes);
+        Quando_Abrir(na_tela);
+        Tecla(Qt::Key_Escape);
+    };
+    Quando_Abrir(na_tela);
+    b.teclar(Qt::Key_F7);
+    QTest::qWait(300);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(aba(b), "Tab_Lista");
+    EXPECT_TRUE(QFile::exists(b.dir.file("confg.ini")));
+}
+
+// Turning the wheel over the settings list scrolls it; the lists under the pointer keep
+// their values, which Enter would otherwise save.
+TEST(Teclas, WheelOverTheSettingsScrollsWithoutChangingThem) {
+    Balcao b;
+    QString antes, depois;
+    Quando_Abrir([&](QWidget* j) {
+        auto* ordem = j->findChild<QComboBox*>("Cbx_Buscar_OrderBy");
+        auto* casas = j->findChild<QSpinBox*>("Edt_Casa_Decimal");
+        ASSERT_TRUE(ordem && casas);
+        ASSERT_FALSE(ordem->hasFocus() || casas->hasFocus());
+        auto valores = [&] { return ordem->currentText() + " " + casas->text(); };
+        antes = valores();
+        for (QWidget* w : {static_cast<QWidget*>(ordem), static_cast<QWidget*>(casas)}) {
+            QWheelEvent roda(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(),
+                             QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                             false);
+            QSpontaneKeyEvent::setSpontaneous(&roda);
+            qApp->notify(w, &roda);
+        }
+        depois = valores();
+        Tecla(Qt::Key_Return); // saves what the window shows
+    });
+    b.teclar(Qt::Key_F10);
+    EXPECT_FALSE(antes.isEmpty());
+    EXPECT_EQ(depois, antes);
 }
 
 TEST(Teclas, QuickOptionsHideOnAFocusChangeAndAClickInTheList) {
