@@ -1,6 +1,7 @@
 // The cash session's windows on the sale tab, by the operator's keys.
 
 #include "foundation/MessageBox.h"
+#include "printing/Impressao_Canais.h"
 #include "sale/Caixa_Core.h"
 #include "sale/Caixa_Unit.h"
 #include "sale/Principal_Unit.h"
@@ -148,6 +149,13 @@ TEST(Caixa, AdditionAndABlindClosingCount) {
                     "order by id desc limit 1"),
               "SUPRIMENTO|30.0|moedas");
 
+    // The slip goes to the report's printer, by default the text editor.
+    const TCanais_Externos antes = Canais_Externos();
+    QStringList editor;
+    Canais_Externos().Editor = [&](const QString& arquivo) {
+        editor << arquivo;
+        return true;
+    };
     MessageBox::clearShown();
     MessageBox::setNextAnswer(MessageBox::Ok);
     EXPECT_EQ(janela([&] { b.teclar(Qt::Key_F, Qt::AltModifier); },
@@ -160,15 +168,16 @@ TEST(Caixa, AdditionAndABlindClosingCount) {
                          EXPECT_FALSE(j.isVisible());
                      }),
               "Caixa_Fechamento");
-    ASSERT_EQ(MessageBox::shown().size(), 2);
+    ASSERT_EQ(MessageBox::shown().size(), 2) << MessageBox::shown().join("\n").toStdString();
     EXPECT_EQ(MessageBox::shown()[0], "Fechar o caixa com R$ 128,00 contados?");
     EXPECT_TRUE(MessageBox::shown()[1].contains(QString::fromUtf8("Diferença: R$ -2,00 (falta)")))
         << MessageBox::shown()[1].toStdString();
     EXPECT_EQ(b.sql("select aberto || '|' || esperado || '|' || contado || '|' || diferenca "
                     "from caixa"),
               "0|130.0|128.0|-2.0");
-    // The slip went to the report's printer (by default the text file).
-    EXPECT_TRUE(QFile::exists(b.dir.file("PreImpressao.txt")));
+    Canais_Externos() = antes;
+    EXPECT_EQ(editor, QStringList{b.dir.file("PreImpressao.txt")});
+    EXPECT_TRUE(b.dir.read("PreImpressao.txt").contains("FECHAMENTO DE CAIXA"));
 }
 
 } // namespace

@@ -130,8 +130,9 @@ TEST(CaixaCore, ADayFromOpeningToAClosingTwoReaisShort) {
         EXPECT_LE(linha.size(), 40) << linha.toStdString();
     compararLinhas(slip, goldenCaixa("caixa_fechamento.txt"));
 
-    // A printer type that gets no local print sends nothing.
-    l.perfil("003", Impressora::Deskjet, QStringLiteral("Abrir Arquivo"));
+    // A printer type that gets no local print (one the settings screen does not offer)
+    // sends nothing.
+    l.perfil("003", QStringLiteral("Impressora Desconhecida"), QStringLiteral("Abrir Arquivo"));
     l.editor.clear();
     EXPECT_FALSE(Caixa_Imprimir_Fechamento(l.dm, l.cfg, f));
     EXPECT_TRUE(l.editor.isEmpty());
