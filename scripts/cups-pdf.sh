@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts CUPS with a cups-pdf queue "PDF" as the default printer, for the print
-# library's real-print test. Safe to run again. Where CUPS cannot be started it says
-# why and leaves it; that test is then skipped.
+# Starts CUPS with a cups-pdf queue "PDF", for the print library's real-print test. The
+# machine's default printer stays as it was: scripts/test.sh makes the queue the tests'
+# default through PRINTER, for the tests alone. Safe to run again. Where CUPS cannot be
+# started it says why and leaves it; that test is then skipped.
 set -uo pipefail
 
 SUDO=""
@@ -51,5 +52,4 @@ fi
 $SUDO lpadmin -p PDF -o pdftops-renderer-default=pdftocairo
 $SUDO cupsenable PDF 2>/dev/null || true
 $SUDO cupsaccept PDF 2>/dev/null || true
-$SUDO lpadmin -d PDF
-echo "cups-pdf: $(lpstat -d)"
+echo "cups-pdf: the queue PDF is ready; the machine's default printer is unchanged ($(lpstat -d 2>&1))"

@@ -21,10 +21,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The folder the installer makes for the terminal's exchange files ("C:\Tarvel" on
-# Windows): the synchronisation dumps its reply there.
-mkdir -p "$HOME/Tarvel"
-
 # The demo's own certificate authority, made afresh for each run: the simulator serves the
 # API over HTTPS with a certificate it signs, and the terminal trusts it because
 # ONDAVIA_CA_FILE names it. The check of the certificate is never switched off.

@@ -5,8 +5,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
-# The real-print test prints on a cups-pdf default printer.
+# The real-print test prints on a cups-pdf queue, the default printer of these tests alone
+# (PRINTER): the machine's own default is left as it was.
 bash scripts/cups-pdf.sh
+if lpstat -v PDF 2>/dev/null | grep -q "cups-pdf:"; then
+    export PRINTER=PDF
+fi
 
 BUILD_DIR=${ONDAVIA_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     TDModule DModule(Platform::programDir());
     if (!DModule.Pasta_Programa_Verificar()) return 1;
     runReported([&] { DModule.DataModuleCreate(); });
+    TDModule::Pasta_Troca_Verificar();
 
     TPrincipal Principal(DModule);
     Principal.showFullScreen();

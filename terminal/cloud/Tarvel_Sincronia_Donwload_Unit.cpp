@@ -263,7 +263,8 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
 
 Tarvel_Sincronia_Donwload::Tarvel_Sincronia_Donwload(TSincronia_Parametros p, ISincronia_Tela& tela,
                                                      QObject* contexto)
-    : m_p(std::move(p)), m_tela(tela), m_contexto(contexto) {
+    : Usuario_Email(p.Config.Usuario_Email), Usuario_Senha(p.Config.Usuario_Password),
+      m_p(std::move(p)), m_tela(tela), m_contexto(contexto) {
     // Claimed here, on the starter's thread, so that a second click right after the first
     // already finds a run going.
     m_dono = !s_ativa.exchange(true);
@@ -279,7 +280,13 @@ bool Tarvel_Sincronia_Donwload::Ativa() {
 }
 
 void Tarvel_Sincronia_Donwload::run() {
+    Execute();
+}
+
+void Tarvel_Sincronia_Donwload::Execute() {
     if (!m_dono) return; // another run is going: this start is ignored
+    m_p.Config.Usuario_Email = Usuario_Email;
+    m_p.Config.Usuario_Password = Usuario_Senha;
     {
         Tela_Remota tela(m_tela, m_contexto);
         db::Connection conexao;

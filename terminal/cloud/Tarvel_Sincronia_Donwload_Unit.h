@@ -75,6 +75,14 @@ public:
     // ignored.
     static bool Ativa();
 
+    // Copies of the credentials the run sends, set by the starter (made from the
+    // parameters' settings).
+    QString Usuario_Email;
+    QString Usuario_Senha;
+
+    // The run, on the thread that calls it; the worker's thread calls it when started.
+    void Execute();
+
 protected:
     void run() override;
 

@@ -180,9 +180,8 @@ QString WebAPI_Base(const QString& ProtHTTP) {
     return protocolo + QStringLiteral("://") + WebAPI_Host() + QStringLiteral("/app");
 }
 
-TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando) {
+TFaixaTLS SetSecureProtocols(const TSettings& cfg) {
     // SSL 2 and 3 are never offered: no TLS library we link still speaks them.
-    if (comandoFixo(comando)) return TFaixaTLS{10, 13};
     const struct {
         bool ligado;
         int versao;
@@ -198,6 +197,13 @@ TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando) {
         if (faixa.minima == 0) faixa.minima = c.versao;
         faixa.maxima = c.versao;
     }
+    return faixa;
+}
+
+TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando) {
+    TFaixaTLS faixa = SetSecureProtocols(cfg);
+    // These commands replace whatever the switches gave by the fixed set.
+    if (comandoFixo(comando)) faixa = TFaixaTLS{10, 13};
     if (faixa.minima == 0) throw WebAPIError(QStringLiteral("Nenhum protocolo seguro habilitado"));
     return faixa;
 }

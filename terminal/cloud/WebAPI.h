@@ -74,14 +74,18 @@ struct TResposta {
                    // empty unless a text type)
 };
 
-// Protocol versions a command may use: the fixed set for "login", "seguranca",
-// "upload_venda" and "pix", the switches of the settings for the others. Returns the
-// lowest and highest enabled version as (major*10 + minor) of TLS (10, 11, 12, 13);
-// SSL 2 and 3 are never offered. Throws WebAPIError when no version is enabled.
+// Protocol versions, as the lowest and highest enabled version of TLS written
+// major*10 + minor (10, 11, 12, 13); {0, 0} when none.
 struct TFaixaTLS {
     int minima = 10;
     int maxima = 13;
 };
+// The versions the settings' switches allow a client, from the lowest to the highest one
+// switched on; SSL 2 and 3 are never offered.
+TFaixaTLS SetSecureProtocols(const TSettings& cfg);
+// The versions a command's client uses: SetSecureProtocols, then, for "login",
+// "seguranca", "upload_venda" and "pix", the fixed set TLS 1.0 to 1.3 in its place.
+// Throws WebAPIError when no version is left.
 TFaixaTLS WebAPI_Protocolos(const TSettings& cfg, const QString& comando);
 
 // Seconds for the connection and for the reply: 30, or ONDAVIA_API_TIMEOUT for tests.

@@ -198,14 +198,36 @@ void Configuracoes_Salvar(const TConfiguracoes_Tela& t, TSettings& s) {
     s.conf_MetdHTTP = texto_ou(Metodos(), t.Cbx_MetdHTTP, s.conf_MetdHTTP);
 }
 
-QString Padrao_Fabrica_Pergunta() {
-    return QString::fromUtf8(
-        "Padrão de Fabrica\n\n"
-        "Isso excluirá permanentemente as vendas, produtos, cliente e planos de pagamento "
-        "deste terminal, mais não afetará as que já foram enviadas para nuvem.\n\n"
-        "O sistema também retornará para as configurações padrão, sendo esquecidas suas "
-        "preferencias de busca e inclusão do produto.\n\n"
-        "Deseja realmente restaurar o sistema?");
+QString Padrao_Fabrica_Pergunta(const TSettings& s, int nao_enviadas) {
+    QStringList p;
+    p << QString::fromUtf8("Padrão de Fabrica");
+    // Padrao_Fabrica deletes a company's folder only when one is signed in.
+    if (SoNumeros(s.Emp_CNPJ).isEmpty()) {
+        p << QString::fromUtf8("Nenhuma empresa está conectada: as vendas, produtos, clientes e "
+                               "planos de pagamento guardados neste terminal não serão "
+                               "excluídos.");
+    } else {
+        p << QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e "
+                               "planos de pagamento de %1 [%2] deste terminal, mais não afetará "
+                               "as que já foram enviadas para nuvem.")
+                 .arg(s.Emp_Nome.trimmed(), s.Emp_CNPJ.trimmed());
+        if (nao_enviadas == 1)
+            p << QString::fromUtf8("Atenção: 1 venda ainda não foi enviada para a nuvem e será "
+                                   "perdida. Para guardá-la, envie-a pela lista de vendas [F12] "
+                                   "antes de restaurar.");
+        else if (nao_enviadas > 1)
+            p << QString::fromUtf8("Atenção: %1 vendas ainda não foram enviadas para a nuvem e "
+                                   "serão perdidas. Para guardá-las, envie-as pela lista de "
+                                   "vendas [F12] antes de restaurar.")
+                     .arg(nao_enviadas);
+    }
+    // "confg.ini" holds the preferences, the printer profiles and the saved sign-ins.
+    p << QString::fromUtf8("O sistema também retornará para as configurações padrão, sendo "
+                           "esquecidas suas preferencias de busca e inclusão do produto, as "
+                           "impressoras configuradas e as senhas guardadas para entrar sem "
+                           "internet.");
+    p << QStringLiteral("Deseja realmente restaurar o sistema?");
+    return p.join(QStringLiteral("\n\n"));
 }
 
 void Padrao_Fabrica(TDModule& DModule, const TSettings& s) {

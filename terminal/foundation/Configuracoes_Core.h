@@ -99,8 +99,10 @@ TConfiguracoes_Tela Configuracoes_Carregar(const TSettings& s);
 // "Salvar": every control back into its setting; a list without an entry keeps it.
 void Configuracoes_Salvar(const TConfiguracoes_Tela& t, TSettings& s);
 
-// The factory reset's question, four paragraphs apart.
-QString Padrao_Fabrica_Pergunta();
+// The factory reset's question, its paragraphs apart, saying what goes in the state the
+// terminal is in: the signed-in company's data (and how many of its sales are not yet
+// sent) or, with nobody signed in, no company data; the settings in either case.
+QString Padrao_Fabrica_Pergunta(const TSettings& s, int nao_enviadas);
 // The factory reset once confirmed: disconnects the database, deletes the signed-in
 // company's folder with everything in it, and "confg.ini". The shipped database and the
 // remembered e-mails stay. Whatever cannot be deleted is skipped.

@@ -42,6 +42,14 @@ QString TDModule::Pasta_Empresa(const TSettings& settings) const {
     return digits.isEmpty() ? Sistema_DirName : Sistema_DirName + digits + QLatin1Char('/');
 }
 
+QString TDModule::Pasta_Troca() {
+    return withSeparator(Platform::mapFixedPath(QStringLiteral("C:\\Tarvel\\")));
+}
+
+bool TDModule::Pasta_Troca_Verificar() {
+    return QDir().mkpath(Pasta_Troca());
+}
+
 bool TDModule::Pasta_Programa_Verificar() {
     QDir().mkpath(Sistema_DirName);
     QTemporaryFile sonda(Sistema_DirName + QStringLiteral("gravavel-XXXXXX"));

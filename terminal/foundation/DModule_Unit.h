@@ -48,6 +48,13 @@ public:
     // The company folder: the program folder plus the digits of the CNPJ, with a
     // trailing separator (the program folder itself when no company is signed in).
     QString Pasta_Empresa(const TSettings& settings) const;
+    // The folder of the exchange files, "C:\Tarvel\" (~/Tarvel/ elsewhere), with a
+    // trailing separator: the synchronisation's reply dump and the price-check terminal's
+    // file go there. Made at start and before each synchronisation when it is missing, so
+    // that a program folder copied to another computer synchronises; false when it
+    // cannot be made.
+    static QString Pasta_Troca();
+    static bool Pasta_Troca_Verificar();
     QString Banco_Padrao() const; // the shipped database
 
     QString Sistema_DirName;

@@ -369,17 +369,16 @@ QDateTime DateMySQLToDateTime(const QString& Text) {
 }
 
 QString BuscaTroca(const QString& Text, const QString& Busca, const QString& Troca) {
-    // One pass over the characters the text had on entry: inserted text is never
-    // scanned again, and removing a character does not skip the one after it.
-    if (Busca.size() != 1) return Text;
-    const QChar alvo = Busca[0];
-    QString r;
-    r.reserve(Text.size());
-    for (QChar c : Text) {
-        if (c == alvo)
-            r += Troca;
-        else
-            r += c;
+    // One pass over the positions the text had on entry, looking at the text as it now
+    // stands: a removal brings the next character into the position just looked at, so
+    // it is passed over ("a..b" loses one dot), and a replacement longer than one
+    // character has its tail looked at again. One character for another replaces all.
+    QString r = Text;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i >= r.size() || QStringView(r).mid(i, 1) != Busca) continue;
+        r.remove(i, 1);
+        if (!Troca.isEmpty()) r.insert(i, Troca);
     }
     return r;
 }

@@ -124,7 +124,7 @@ bool Imprime_Relatorio_GerencialWEB(const TImpressao_Web& w, const QDate& dia) {
                 {{QStringLiteral("comando"), QStringLiteral("rel_gerencial")},
                  {QStringLiteral("usuario_email"), w.cfg.Usuario_Email},
                  {QStringLiteral("usuario_senha"), w.cfg.Usuario_Password},
-                 {QStringLiteral("funcionario_id"), QString::number(w.cfg.Usuario_ID)},
+                 {QStringLiteral("funcionario_id"), QString::number(w.cfg.Funcionario_ID)},
                  {QStringLiteral("rel_data1"), WebAPI_Periodo_Dia(dia).inicio},
                  {QStringLiteral("rel_data2"), WebAPI_Periodo_Dia(dia).fim}}),
         QStringLiteral("retorno"));

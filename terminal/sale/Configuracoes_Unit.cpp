@@ -4,6 +4,7 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "sale/Principal_Unit.h"
+#include "sale/Venda_Core.h"
 #include "widgets/Switch.h"
 
 #include <QComboBox>
@@ -362,7 +363,14 @@ void TConfiguracoes::BtCancelar_Click() {
 }
 
 void TConfiguracoes::BtRestaurar_Click() {
-    if (!MessageBox::Confirm(Padrao_Fabrica_Pergunta())) return;
+    // What the reset would take away: the unsent sales of the company signed in.
+    qint32 nao_enviadas = 0;
+    try {
+        nao_enviadas = VendaDB::NaoEnviadas(m_principal.DModule().FDConnection1);
+    } catch (const DbError&) {
+        // No company database: nothing of it to count.
+    }
+    if (!MessageBox::Confirm(Padrao_Fabrica_Pergunta(m_principal.Config, nao_enviadas))) return;
     Padrao_Fabrica(m_principal.DModule(), m_principal.Config);
     m_restaurado = true;
     // At once and without a further word: the main window closes, which ends the program.

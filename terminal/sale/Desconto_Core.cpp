@@ -1,6 +1,7 @@
 #include "Desconto_Core.h"
 
 #include "foundation/Database.h"
+#include "foundation/QueloUtil_Unit.h"
 
 double Desconto_Novo_Total(double B, double D, bool percentual) {
     return percentual ? B - D * B / 100 : B - D;
@@ -15,6 +16,22 @@ double Desconto_Do_Total(double B, double N, bool percentual) {
 bool Desconto_Alem_Limite(double B, double N, double L) {
     // A hair of tolerance: the same floor reached through a percent must not tip over.
     return L > 0 && N < B - B * L / 100 - 1e-9;
+}
+
+double Desconto_Total_Lido(const QString& texto) {
+    const double n = StringToFloat(texto);
+    return texto.trimmed().startsWith(u'-') ? -n : n;
+}
+
+QString Desconto_Excede_Mensagem(double B, bool item) {
+    if (B <= 0 && !item)
+        return QString::fromUtf8("A venda ainda não tem itens para descontar.\n\n"
+                                 "Inclua os produtos e dê o desconto depois.");
+    const QString valor = FormatFloat(QStringLiteral("0.00,"), B);
+    return QString::fromUtf8("O desconto é maior que %1 (R$ %2): o total ficaria negativo.\n\n"
+                             "Digite um desconto de no máximo R$ %2 (100 %).")
+        .arg(item ? QString::fromUtf8("o valor do item") : QString::fromUtf8("o total da venda"),
+             valor);
 }
 
 void Desconto_Geral_Gravar(db::Connection& c, qint32 Venda_ID, double venda_desconto) {

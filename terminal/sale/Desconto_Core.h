@@ -17,6 +17,13 @@ double Desconto_Do_Total(double B, double N, bool percentual);
 // A new total below B - B x L / 100 with L above 0 needs a supervisor's permission.
 bool Desconto_Alem_Limite(double B, double N, double L);
 
+// The new total as its box shows it, sign included: a discount larger than the base
+// shows a total below zero, whose sign StringToFloat would drop.
+double Desconto_Total_Lido(const QString& texto);
+// Why a new total below zero is refused, and what to type instead; `item` for the item
+// window. B is the base.
+QString Desconto_Excede_Mensagem(double B, bool item);
+
 // The sale's discount.
 void Desconto_Geral_Gravar(db::Connection& c, qint32 Venda_ID, double venda_desconto);
 

@@ -131,18 +131,25 @@ void TDesconto::Calc_Desconto() {
 void TDesconto::Calc_Novo_Total() {
     Pintar(false);
     const double B = Base();
-    const double N = StringToFloat(Edt_Novo_Total->text());
+    const double N = Desconto_Total_Lido(Edt_Novo_Total->text());
     Edt_Desconto->setText(FormatFloat(MASCARA, Desconto_Do_Total(B, N, Percentual())));
     if (Desconto_Alem_Limite(B, N, m_principal.Config.conf_Desc_Limit)) Pintar(true);
 }
 
 void TDesconto::Rct_BtVenderClick() {
+    // More off than there is: refused before anyone is asked to permit it.
+    const double novo_total = Desconto_Total_Lido(Edt_Novo_Total->text());
+    if (novo_total < 0) {
+        MessageBox::ShowMessage(Desconto_Excede_Mensagem(Base(), Do_Item()));
+        Edt_Desconto->setFocus();
+        return;
+    }
     if (m_limite && !Permissao(m_principal, 50, QStringLiteral("permitir"))) {
         MessageBox::ShowMessage(QString::fromUtf8("Permissão não concedida para este usuário"));
         Edt_Desconto->setFocus();
         return;
     }
-    Gravar(StringToFloat(Edt_Novo_Total->text()));
+    Gravar(novo_total);
     accept();
     m_principal.Vendas().Cupom_Busca();
 }

@@ -35,6 +35,7 @@ protected:
     TDesconto(TPrincipal& principal, const QString& nome, const QString& titulo, QWidget* parent);
 
     virtual double Base() const = 0;
+    virtual bool Do_Item() const { return false; }
     virtual void Desconto_Calculado(double /*novo_total*/) {}
     virtual void Gravar(double novo_total) = 0;
 
@@ -70,6 +71,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     double Base() const override { return Item_Valor; }
+    bool Do_Item() const override { return true; }
     void Desconto_Calculado(double novo_total) override;
     void Gravar(double novo_total) override;
 };

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,10 +24,12 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace {
 
@@ -47,26 +50,6 @@ QPushButton* botao(const QString& nome, const QString& texto, const QString& cor
                                     "QPushButton:hover { background: #136489; }")
                          .arg(cor));
     return b;
-}
-
-// A small printer: paper in, the body, paper out.
-QIcon icone_impressora() {
-    QPixmap pm(52, 52);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor cor(0x2C, 0x3E, 0x50);
-    p.setPen(QPen(cor, 3));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(15, 6, 22, 14));
-    p.setBrush(cor);
-    p.drawRoundedRect(QRectF(6, 18, 40, 20), 4, 4);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(15, 30, 22, 16));
-    p.setPen(QPen(cor, 2));
-    p.drawLine(QPointF(19, 36), QPointF(33, 36));
-    p.drawLine(QPointF(19, 41), QPointF(30, 41));
-    return QIcon(pm);
 }
 
 } // namespace
@@ -90,6 +73,7 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     raiz->addLayout(barra);
 
     auto* corpo = new QHBoxLayout;
+    m_corpo = corpo;
     corpo->setSpacing(16);
     raiz->addLayout(corpo, 1);
 
@@ -97,8 +81,11 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     Lbx_Vendas_Lista = new QListView(this);
     Lbx_Vendas_Lista->setObjectName(QStringLiteral("Lbx_Vendas_Lista"));
     Lbx_Vendas_Lista->setModel(m_modelo);
-    Lbx_Vendas_Lista->setItemDelegate(new VendasListaDelegate(Lbx_Vendas_Lista));
+    m_delegate = new VendasListaDelegate(Lbx_Vendas_Lista);
+    Lbx_Vendas_Lista->setItemDelegate(m_delegate);
     Lbx_Vendas_Lista->setUniformItemSizes(false);
+    Lbx_Vendas_Lista->setResizeMode(QListView::Adjust);
+    Lbx_Vendas_Lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Lbx_Vendas_Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lbx_Vendas_Lista->setCursor(Qt::PointingHandCursor);
     Lbx_Vendas_Lista->setStyleSheet(
@@ -107,6 +94,20 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
     connect(Lbx_Vendas_Lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Linha_Atual_Mudou(); });
     corpo->addWidget(Lbx_Vendas_Lista, 3);
+    // Wide enough, at the narrowest, for a row's total, date and time beside its picture.
+    Lbx_Vendas_Lista->setMinimumWidth(300);
+    auto figura = [this](const char* nome, int tipo) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(nome));
+        l->setPixmap(Figura_Venda(tipo, 30));
+        l->hide();
+        return l;
+    };
+    Img_BtLoad0 = figura("Img_BtLoad0", 0);
+    Img_BtLoad1 = figura("Img_BtLoad1", 1);
+    Img_BtLoad2 = figura("Img_BtLoad2", 2);
+    Img_Entrg_Grupo = figura("Img_Entrg_Grupo", -1);
+    m_delegate->Figuras = {Img_BtLoad0, Img_BtLoad1, Img_BtLoad2, Img_Entrg_Grupo};
 
     auto* direita = new QVBoxLayout;
     direita->setSpacing(10);
@@ -124,12 +125,17 @@ TLista_Tab::TLista_Tab(TPrincipal& principal, QWidget* tab)
                               QStringLiteral("Imprimir [F7]"), QStringLiteral("#45A3CE"), this);
     Rct_Bt_UpLoad = botao(QStringLiteral("Rct_Bt_UpLoad"), QStringLiteral("Enviar [F8]"),
                           QStringLiteral("#2E9E4F"), this);
-    auto* botoes = new QHBoxLayout;
-    botoes->setSpacing(8);
+    // The buttons take the preview's width, in one row when their captions fit, else in
+    // more: a narrow screen shows them all, and they never widen the tab.
+    m_botoes = new QGridLayout;
+    m_botoes->setHorizontalSpacing(8);
+    m_botoes->setVerticalSpacing(8);
     for (QPushButton* b :
          {Rct_Bt_EdtVenda, Rct_Bt_DelVenda, Rct_Bt_Entregador, Rct_Bt_PrintVenda, Rct_Bt_UpLoad})
-        botoes->addWidget(b);
-    direita->addLayout(botoes);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    direita->addLayout(m_botoes);
+    VertScrollBox1->installEventFilter(this);
+    Arrumar_Botoes();
 
     connect(Bt_Vendas_List, &QPushButton::clicked, this, [this] { Venda_Lista_Listar(); });
     connect(Rct_Bt_EdtVenda, &QPushButton::clicked, this, [this] { Img_Bt_EdtVendaClick(); });
@@ -230,7 +236,7 @@ void TLista_Tab::Criar_Visualizacao(QWidget* pai) {
     lab->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #2C3E50;"));
     titulo->addWidget(lab, 1);
     Circ_Cupom_Print = new QPushButton(Lyt_Cupom2);
-    Circ_Cupom_Print->setIcon(icone_impressora());
+    Circ_Cupom_Print->setIcon(Icone_Impressora());
     Circ_Cupom_Print->setIconSize(QSize(26, 26));
     Circ_Cupom_Print->setObjectName(QStringLiteral("Circ_Cupom_Print"));
     Circ_Cupom_Print->setToolTip(QStringLiteral("Imprimir o cupom [F7]"));
@@ -252,8 +258,17 @@ void TLista_Tab::Criar_Visualizacao(QWidget* pai) {
     Lbx_Vendas_ListCup->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Lbx_Vendas_ListCup->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lbx_Vendas_ListCup->setFont(Fonte_Courier(14, false));
-    Lbx_Vendas_ListCup->setContentsMargins(25, 0, 0, 0);
-    lc->addWidget(Lbx_Vendas_ListCup);
+    // The lines stand 25 in from the card's left edge, under its title.
+    Lbx_Vendas_ListCup->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; } QListWidget::item { padding: 0px; }"));
+    // The view draws an item's text a focus frame's margin in from the item's edge.
+    const int margem = Lbx_Vendas_ListCup->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                nullptr, Lbx_Vendas_ListCup) +
+                       1;
+    auto* recuo = new QHBoxLayout;
+    recuo->setContentsMargins(std::max(0, 25 - margem), 0, 0, 0);
+    recuo->addWidget(Lbx_Vendas_ListCup);
+    lc->addLayout(recuo);
     l->addWidget(Lyt_Cupom2);
     Lab_Lista_Vazia = new QLabel(QStringLiteral("Selecione uma venda para ver o cupom."), conteudo);
     Lab_Lista_Vazia->setObjectName(QStringLiteral("Lab_Lista_Vazia"));
@@ -287,39 +302,56 @@ void TLista_Tab::Reiniciar() {
 
 void TLista_Tab::Venda_Lista_Listar() {
     TDModule& dm = m_principal.DModule();
-    m_listando = true;
-    struct Fim {
-        bool& f;
-        ~Fim() { f = false; }
-    } fim{m_listando};
+    {
+        m_listando = true;
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_listando};
 
-    const QString texto = Edt_Venda_Busca->currentText();
-    Edt_Venda_Busca->clear();
-    Edt_Venda_Busca->addItems(Venda_Lista_Funcionarios(dm.FDConnection1));
-    Edt_Venda_Busca->setCurrentIndex(-1);
-    Edt_Venda_Busca->setEditText(texto);
+        const QString texto = Edt_Venda_Busca->currentText();
+        Edt_Venda_Busca->clear();
+        Edt_Venda_Busca->addItems(Venda_Lista_Funcionarios(dm.FDConnection1));
+        Edt_Venda_Busca->setCurrentIndex(-1);
+        Edt_Venda_Busca->setEditText(texto);
 
-    Lyt_Cupom2->hide();
-    Lbx_Vendas_ListCup->clear();
-    Lab_Lista_Vazia->show();
+        Lyt_Cupom2->hide();
+        Lbx_Vendas_ListCup->clear();
+        Lab_Lista_Vazia->show();
 
-    const QDate dia = Dt_Venda_Busca->date();
-    QList<TLista_Linha> linhas =
-        Venda_Lista_Locais(dm.FDConnection1, dia, m_principal.Config.conf_Mask_Decimal);
-    try {
-        Venda_Lista_WebAPI(m_principal.Config, m_principal.WebAPI_URL, texto, dia, linhas);
-        m_principal.ConexaoWeb = true;
-    } catch (const WebAPIError&) {
-        // Off-line: the local rows, and the cloud rows read before the failure, stay.
-        m_principal.ConexaoWeb = false;
+        const QDate dia = Dt_Venda_Busca->date();
+        QList<TLista_Linha> linhas =
+            Venda_Lista_Locais(dm.FDConnection1, dia, m_principal.Config.conf_Mask_Decimal);
+        try {
+            Venda_Lista_WebAPI(m_principal.Config, m_principal.WebAPI_URL, texto, dia, linhas);
+            m_principal.ConexaoWeb = true;
+        } catch (const WebAPIError&) {
+            // Off-line: the local rows, and the cloud rows read before the failure, stay.
+            m_principal.ConexaoWeb = false;
+        }
+        m_modelo->Definir(std::move(linhas));
+        if (m_modelo->rowCount() > 0) Selecionar(0);
     }
-    m_modelo->Definir(std::move(linhas));
-    if (m_modelo->rowCount() > 0) Selecionar(0);
+    // The row the list selected is the one on screen, and the badge counts what the
+    // list now shows as not sent.
+    Venda_Lista_Visualizar(Selecionada());
+    m_principal.Venda_Alert();
 }
 
 void TLista_Tab::Linha_Atual_Mudou() {
-    if (m_listando) return;
+    // A click previews on its release (Lbx_Vendas_ListaItemClick), once.
+    if (m_listando || m_clicando) return;
     Venda_Lista_Visualizar(Selecionada());
+}
+
+void TLista_Tab::Lbx_Vendas_ListaItemClick() {
+    Venda_Lista_Visualizar(Selecionada());
+}
+
+bool TLista_Tab::Edt_Venda_BuscaKeyUp(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    Venda_Lista_Listar();
+    return true;
 }
 
 void TLista_Tab::Venda_Lista_Visualizar(const TLista_Linha* linha) {
@@ -361,6 +393,42 @@ void TLista_Tab::Venda_Lista_Visualizar(const TLista_Linha* linha) {
         Lab_Lista_Vazia->hide();
     }
     Lbx_Vendas_ListCup->setUpdatesEnabled(true);
+    Arrumar_Botoes();
+}
+
+void TLista_Tab::Arrumar_Botoes() {
+    const QList<QPushButton*> todos = {Rct_Bt_EdtVenda, Rct_Bt_DelVenda, Rct_Bt_Entregador,
+                                       Rct_Bt_PrintVenda, Rct_Bt_UpLoad};
+    QList<QPushButton*> visiveis;
+    for (QPushButton* b : todos)
+        if (!b->isHidden()) visiveis << b;
+    const int largura = VertScrollBox1->width();
+    const int espaco = m_botoes->horizontalSpacing();
+    // The most buttons a row holds with every caption whole: the columns share the width
+    // equally, so the widest caption decides.
+    int maior = 0;
+    for (QPushButton* b : visiveis)
+        maior = std::max(maior, b->sizeHint().width());
+    auto cabem = [&](int colunas) { return colunas * maior + (colunas - 1) * espaco <= largura; };
+    int colunas = std::max<int>(1, visiveis.size());
+    while (colunas > 1 && !cabem(colunas))
+        --colunas;
+    // Rows of equal length: five buttons in two rows go three and two.
+    const int linhas = (int(visiveis.size()) + colunas - 1) / std::max(1, colunas);
+    if (linhas > 0) colunas = (int(visiveis.size()) + linhas - 1) / linhas;
+    const QString arranjo = QStringLiteral("%1/%2").arg(colunas).arg(
+        std::accumulate(visiveis.begin(), visiveis.end(), QString(),
+                        [](QString a, QPushButton* b) { return a + b->objectName(); }));
+    if (arranjo == m_arranjo) return;
+    m_arranjo = arranjo;
+    for (QPushButton* b : todos)
+        m_botoes->removeWidget(b);
+    for (int i = 0; i < visiveis.size(); ++i)
+        m_botoes->addWidget(visiveis[i], i / colunas, i % colunas);
+    // The hidden ones wait in a row of their own, which takes no room.
+    int k = 0;
+    for (QPushButton* b : todos)
+        if (b->isHidden()) m_botoes->addWidget(b, linhas, k++);
 }
 
 void TLista_Tab::Img_Bt_EdtVendaClick() {
@@ -420,11 +488,15 @@ void TLista_Tab::Rct_Bt_EntregadorClick() {
 }
 
 void TLista_Tab::Rct_Bt_PrintVendaClick() {
+    const TLista_Linha* l = Selecionada();
+    if (!l) {
+        MessageBox::ShowMessage(SELECIONE);
+        return;
+    }
+    const TLista_Selecao selecao{l->tag, l->detalhe};
     const std::optional<int> escolha = TPrint_Options::Escolher(
         m_print_options, m_principal.DModule().Sistema_DirName, window());
     if (!escolha) return;
-    TLista_Selecao selecao;
-    if (const TLista_Linha* l = Selecionada()) selecao = {l->tag, l->detalhe};
     Imprime_Escolha(*escolha, m_principal.DModule(), m_principal.Config, m_principal.ConexaoWeb,
                     selecao, Dt_Venda_Busca->date(), Impressao_Nuvem());
 }
@@ -440,8 +512,11 @@ void TLista_Tab::Venda_Lista_UpLoadBt() {
         return;
     }
     const TUpload_Resultado r = Venda_Lista_UpLoad(m_principal, l->tag);
-    if (r.Enviada) Venda_Lista_Listar();
-    // The reply page, where the operator reads what the account said.
+    if (r.Enviada)
+        Venda_Lista_Listar();
+    else
+        MessageBox::ShowMessage(Venda_Upload_Recusa(r));
+    // The reply page, where the operator reads the whole of what the account said.
     m_principal.Mostrar_Aba(m_principal.Tab_WebBrozer);
 }
 
@@ -470,27 +545,46 @@ bool TLista_Tab::FormKeyUp(int key) {
     }
 }
 
+void TLista_Tab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The preview as wide as a receipt's 41 columns when there is room for it beside the
+    // list at its narrowest; the list takes the rest. Stretch, not a minimum: the window
+    // can always be made narrower.
+    const int recibo =
+        QFontMetrics(Lbx_Vendas_ListCup->font()).horizontalAdvance(QString(42, u'M')) + 25 + 30;
+    const QMargins m = layout()->contentsMargins();
+    const int livre = width() - m.left() - m.right() - m_corpo->spacing();
+    const int lista = Lbx_Vendas_Lista->minimumWidth();
+    const int previa = std::max(1, std::min(recibo, livre - lista));
+    m_corpo->setStretch(0, std::max(1, livre - previa));
+    m_corpo->setStretch(1, previa);
+}
+
 bool TLista_Tab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VertScrollBox1 && event->type() == QEvent::Resize) Arrumar_Botoes();
     if (Edt_Venda_Busca && watched == Edt_Venda_Busca->lineEdit() &&
-        event->type() == QEvent::KeyRelease) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Venda_Lista_Listar();
-            return true;
-        }
-    }
-    if (Lbx_Vendas_Lista && watched == Lbx_Vendas_Lista->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
-        // A click on the picture of a sale not yet sent uploads it.
+        event->type() == QEvent::KeyRelease &&
+        Edt_Venda_BuscaKeyUp(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    if (Lbx_Vendas_Lista && watched == Lbx_Vendas_Lista->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) m_clicando = true;
+        if (event->type() != QEvent::MouseButtonRelease || !m_clicando)
+            return QWidget::eventFilter(watched, event);
+        m_clicando = false;
+        // A click on the picture of a sale not yet sent uploads it; anywhere else on a
+        // row it shows the row's receipt.
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QModelIndex i = Lbx_Vendas_Lista->indexAt(pos);
         const TLista_Linha* l =
             i.isValid() && m_modelo->Tem(i.row()) ? &m_modelo->Linha(i.row()) : nullptr;
         if (l && l->tipo == TLista_Tipo::Local &&
-            VendasListaDelegate::Area_Figura(Lbx_Vendas_Lista->visualRect(i)).contains(pos)) {
+            VendasListaDelegate::Geometria(Lbx_Vendas_Lista->visualRect(i),
+                                           Lbx_Vendas_Lista->font(), *l)
+                .figura.contains(pos)) {
             Venda_Lista_UpLoadBt();
             return true;
         }
+        if (l) Lbx_Vendas_ListaItemClick();
     }
     return QWidget::eventFilter(watched, event);
 }

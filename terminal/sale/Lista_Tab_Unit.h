@@ -11,6 +11,8 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QListWidget;
@@ -18,6 +20,7 @@ class QPushButton;
 class QScrollArea;
 class TPrincipal;
 class TPrint_Options;
+class VendasListaDelegate;
 class VendasListaModel;
 
 // The sales-list tab: the day's sales of this terminal not yet sent, in red, then those
@@ -42,10 +45,22 @@ public:
     QListWidget* Lbx_Vendas_ListCup = nullptr;
     QPushButton* Circ_Cupom_Print = nullptr; // prints the receipt shown
     QLabel* Lab_Lista_Vazia = nullptr;
+    // Hidden pictures whose images the rows copy: a sale not sent, sent, sent and billed
+    // (kinds 0, 1, 2), and the courier group.
+    QLabel* Img_BtLoad0 = nullptr;
+    QLabel* Img_BtLoad1 = nullptr;
+    QLabel* Img_BtLoad2 = nullptr;
+    QLabel* Img_Entrg_Grupo = nullptr;
 
+    // Rebuilds the list, selects its first row and shows that row's receipt; the
+    // unsent-sales badge is counted again.
     void Venda_Lista_Listar();
     // The receipt of the row on screen; null (or a row with tag 0) empties the preview.
     void Venda_Lista_Visualizar(const TLista_Linha* linha);
+    // A click on a row, the selected one included: its receipt, composed again.
+    void Lbx_Vendas_ListaItemClick();
+    // A key released in the search text: Enter rebuilds the list. True when it did.
+    bool Edt_Venda_BuscaKeyUp(int key);
     void Img_Bt_EdtVendaClick();
     void Rct_Bt_DelVendaClick();
     void Rct_Bt_EntregadorClick();
@@ -75,14 +90,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Criar_Barra();
     void Criar_Visualizacao(QWidget* pai);
     void Linha_Atual_Mudou();
+    // The buttons in as few rows as the preview's width allows.
+    void Arrumar_Botoes();
 
     TPrincipal& m_principal;
     VendasListaModel* m_modelo = nullptr;
+    VendasListaDelegate* m_delegate = nullptr;
+    QGridLayout* m_botoes = nullptr;
+    QHBoxLayout* m_corpo = nullptr; // the list and the preview
+    QString m_arranjo;              // the buttons' arrangement now: columns and the ones shown
     std::unique_ptr<TPrint_Options> m_print_options;
     bool m_listando = false;
+    bool m_clicando = false; // a mouse button is down on the list: its release previews
 };

@@ -27,6 +27,7 @@
 #include "widgets/CircleButton.h"
 #include "widgets/Transicoes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -84,6 +85,14 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
         QStringLiteral("#TbCtrl_Principal, #Tab_Login, #Tab_Lista, #Tab_WebBrozer "
                        "{ background: #F0F1F1; }"));
     layout->addWidget(TbCtrl_Principal, 1);
+    TabAction_Login =
+        Criar_TabAction(QStringLiteral("TabAction_Login"), TbCtrl_Principal, Tab_Login, this);
+    TabAction_Vendas =
+        Criar_TabAction(QStringLiteral("TabAction_Vendas"), TbCtrl_Principal, Tab_Vendas, this);
+    TabAction_Lista =
+        Criar_TabAction(QStringLiteral("TabAction_Lista"), TbCtrl_Principal, Tab_Lista, this);
+    TabAction_WBrowser = Criar_TabAction(QStringLiteral("TabAction_WBrowser"), TbCtrl_Principal,
+                                         Tab_WebBrozer, this);
 
     m_login = new TLogin_Tab(*this, Tab_Login);
     m_vendas = new TVendas_Tab(*this, Tab_Vendas);
@@ -91,8 +100,7 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
     m_lista = new TLista_Tab(*this, Tab_Lista);
     Ganchos_.Lista_Reiniciar = [this] { m_lista->Reiniciar(); };
     Ganchos_.Lista_Atualizar = [this] {
-        m_lista->Venda_Lista_Listar();
-        m_lista->Venda_Lista_Visualizar(nullptr);
+        m_lista->Venda_Lista_Listar(); // with the receipt of the row it selects
         if (Aba_Atual() == Tab_Lista) m_lista->Focar_Lista();
     };
     // After a checkout: false when the upload failed, which has shown its message and
@@ -161,16 +169,13 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
     // Without a window manager (a kiosk session) full screen is only a request: take
     // the whole screen ourselves.
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+
+    m_produtos = new TProdutos_Lista(m_dm, Config, this);
 }
 
 TPrincipal::~TPrincipal() {
     if (Application* app = Application::instance(); app && app->Teclas().Janela() == this)
         app->Teclas().Janela_Atalhos(nullptr, {});
-}
-
-TProdutos_Lista& TPrincipal::Produtos_Lista() {
-    if (!m_produtos) m_produtos = new TProdutos_Lista(m_dm, Config, this);
-    return *m_produtos;
 }
 
 void TPrincipal::Criar_Barra_Titulo() {
@@ -225,6 +230,8 @@ void TPrincipal::Criar_Barra_Titulo() {
     Circ_Update_Alert = new Badge(QStringLiteral("Circ_Update_Alert"),
                                   QStringLiteral("Lab_Update_Alert"), Circ_Update);
     Circ_Update_Alert->label()->setText(QStringLiteral("!"));
+    Animation_Update = Circ_Update->colorAnimation();
+    Animation_Update->setObjectName(QStringLiteral("Animation_Update"));
     logado->addWidget(Circ_Vendas);
     logado->addWidget(Circ_Update);
     h->addWidget(Lyt_Logado);
@@ -406,7 +413,12 @@ QWidget* TPrincipal::Aba_Atual() const {
 }
 
 void TPrincipal::Mostrar_Aba(QWidget* aba) {
-    Deslizar_Aba(TbCtrl_Principal, aba);
+    const std::pair<QWidget*, QAction*> acoes[] = {{Tab_Login, TabAction_Login},
+                                                   {Tab_Vendas, TabAction_Vendas},
+                                                   {Tab_Lista, TabAction_Lista},
+                                                   {Tab_WebBrozer, TabAction_WBrowser}};
+    for (const auto& [tab, acao] : acoes)
+        if (tab == aba) acao->trigger();
     TbCtrl_PrincipalChange();
 }
 
@@ -472,13 +484,14 @@ void TPrincipal::Img_CloseClick() {
 void TPrincipal::Sair() {
     m_vendas->Limpar_Busca();
     const QString email = Config.Usuario_Email;
-    Deslizar_Aba(TbCtrl_Principal, Tab_Login);
+    TabAction_Login->trigger();
     m_login->Email_Definir(email);
     m_login->Focar_Email();
     Config.Usuario_Email.clear();
     Config.Usuario_Nome.clear();
     Config.Usuario_Password.clear();
     Config.Vendedor_ID = 0;
+    Config.Funcionario_ID = 0; // the next one to sign in asks reports for themselves
     Config.Emp_ID = 0;
     Config.Emp_Nome.clear();
     Config.Emp_Endereco.clear();
@@ -525,7 +538,7 @@ void TPrincipal::Sincronia_Alert() {
 }
 
 void TPrincipal::Sincronia_Animacao(bool ligada) {
-    Circ_Update->setBlinking(ligada);
+    Circ_Update->setBlinking(ligada); // runs or stops Animation_Update
 }
 
 bool TPrincipal::Sincronia_Animando() const {

@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QStackedWidget;
+class QVariantAnimation;
 class Badge;
 class CircleButton;
 class TAtualizacao;
@@ -57,8 +59,8 @@ public:
     TAtualizacao& Atualizacao() { return *m_atualizacao; }
     // The browser panel of the web tab.
     TWeb_Tab& Web() { return *m_web; }
-    // The product list window, created at start and kept for the whole run.
-    TProdutos_Lista& Produtos_Lista();
+    // The product list window, created with this window and kept for the whole run.
+    TProdutos_Lista& Produtos_Lista() { return *m_produtos; }
 
     // Settings file, with the controls it touches.
     void IniFile_Read();
@@ -112,6 +114,11 @@ public:
     QWidget* Tab_Vendas = nullptr;
     QWidget* Tab_Lista = nullptr;
     QWidget* Tab_WebBrozer = nullptr;
+    // The change-tab actions: each slides its tab in, which is current when it returns.
+    QAction* TabAction_Login = nullptr;
+    QAction* TabAction_Vendas = nullptr;
+    QAction* TabAction_Lista = nullptr;
+    QAction* TabAction_WBrowser = nullptr;
 
     QWidget* Rct_Title = nullptr;
     QWidget* Circ_AppLogo = nullptr;
@@ -123,6 +130,8 @@ public:
     Badge* Circ_Vendas_Alert = nullptr;
     CircleButton* Circ_Update = nullptr;
     Badge* Circ_Update_Alert = nullptr;
+    // The synchronisation reminder: Circ_Update blinks from white to red while it runs.
+    QVariantAnimation* Animation_Update = nullptr;
     CircleButton* Circ_Voltar = nullptr;
     CircleButton* Circ_Config = nullptr;
     CircleButton* Circ_Minimize = nullptr;

@@ -200,9 +200,13 @@ void TSincronia_Tela::Iniciar(bool completa) {
     param.Completa = completa;
     // The new database holds nothing: the account sends everything.
     if (completa) param.Config.Dt_Sinc_Update = PRIMEIRA_SINCRONIA;
-    param.ArquivoJSON = Platform::mapFixedPath(QStringLiteral("C:\\Tarvel\\JSONText.txt"));
+    // The exchange folder, made again if it went missing since the start.
+    TDModule::Pasta_Troca_Verificar();
+    param.ArquivoJSON = TDModule::Pasta_Troca() + QStringLiteral("JSONText.txt");
     param.ArquivoLog = Platform::appDataDir() + QStringLiteral("LogError.txt");
     auto* worker = new Tarvel_Sincronia_Donwload(param, *this, this);
+    worker->Usuario_Email = p.Config.Usuario_Email;
+    worker->Usuario_Senha = p.Config.Usuario_Password;
     worker->start();
     Terminal_GerarArquivo(p.Config, banco);
 }

@@ -2,6 +2,9 @@
 
 #include "widgets/Desenhos.h"
 
+#include <algorithm>
+
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,8 +65,53 @@ void Desenhar_Figura_Venda(QPainter* p, const QRectF& r, int figura) {
     p->restore();
 }
 
-QRect VendasListaDelegate::Area_Figura(const QRect& linha) {
-    return QRect(linha.left() + 30, linha.top() + (linha.height() - 30) / 2, 30, 30);
+QPixmap Figura_Venda(int figura, int lado) {
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    Desenhar_Figura_Venda(&p, QRectF(0, 0, lado, lado), figura);
+    return pm;
+}
+
+QFont VendasListaDelegate::Fonte(const QFont& base, int pontos, bool negrito) {
+    QFont f = base;
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+VendasListaDelegate::Areas VendasListaDelegate::Geometria(const QRect& linha, const QFont& fonte,
+                                                          const TLista_Linha& l) {
+    const QRect r = linha.adjusted(0, 0, -MARGEM_DIREITA, 0);
+    const QFontMetrics total(Fonte(fonte, 12, true));
+    const QFontMetrics pequena(Fonte(fonte, 10, false));
+    const int coluna =
+        std::max({COLUNA_MINIMA, total.horizontalAdvance(l.total),
+                  pequena.horizontalAdvance(l.data), pequena.horizontalAdvance(l.hora)});
+    // Inner spacing: 30 on the left, 5 above and below, 10 on the right.
+    const int direita = r.right() - 10;
+    const int esquerda = std::max(r.left(), direita - coluna + 1);
+    const int largura = direita - esquerda + 1;
+    Areas a;
+    a.total = QRect(esquerda, r.top() + 5, largura, 16);
+    a.data = QRect(esquerda, a.total.bottom() + 1, largura, 14);
+    a.hora = QRect(esquerda, a.data.bottom() + 1, largura, 14);
+
+    // The picture, 30 wide and 20 from the lines, while the lines keep some room.
+    int x = r.left() + 30;
+    const int fim = esquerda - 10;
+    if (fim - x >= 30 + 20 + 60) {
+        a.figura = QRect(x, r.top() + (r.height() - 30) / 2, 30, 30);
+        x += 30 + 20;
+    } else {
+        x = std::min(x, r.left() + 10);
+    }
+    const int w = std::max(0, fim - x);
+    const int alto1 = QFontMetrics(Fonte(fonte, 12, false)).height();
+    a.linha1 = QRect(x, r.top() + 5, w, alto1);
+    a.linha2 = QRect(x, a.linha1.bottom() + 1, w, 14);
+    a.linha3 = QRect(x, a.linha2.bottom() + 1, w, 14);
+    return a;
 }
 
 void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -72,23 +120,33 @@ void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (!modelo->Tem(index.row())) return;
     const TLista_Linha* l = &modelo->Linha(index.row());
     p->save();
-    const QRect r = option.rect.adjusted(0, 0, -10, 0); // outer right margin
+    const QRect r = option.rect.adjusted(0, 0, -MARGEM_DIREITA, 0);
     const bool selecionada = option.state & QStyle::State_Selected;
     p->fillRect(r, selecionada ? QColor(0xD6, 0xEA, 0xF8) : QColor(Qt::white));
     if (selecionada) p->fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(0x45, 0xA3, 0xCE));
     p->setPen(QColor(0xE0, 0xE0, 0xE0));
     p->drawLine(r.bottomLeft(), r.bottomRight());
 
+    // The picture of its kind, copied from the tab's hidden label when there is one.
+    auto figura = [&](const QRect& onde, int tipo) {
+        const QLabel* origem = Figuras[tipo < 0 ? 3 : tipo];
+        const QPixmap pm = origem ? origem->pixmap() : QPixmap();
+        if (!pm.isNull())
+            p->drawPixmap(onde, pm);
+        else
+            Desenhar_Figura_Venda(p, onde, tipo);
+    };
+
     if (l->tipo == TLista_Tipo::Entregador) {
         const QRect fig(r.left() + 5, r.top() + 5, 30, r.height() - 15);
-        Desenhar_Figura_Venda(p, fig, -1);
-        QFont f = option.font;
-        f.setPointSize(14);
-        f.setBold(true);
+        figura(fig, -1);
+        QFont f = Fonte(option.font, 14, true);
         p->setFont(f);
         p->setPen(Qt::black);
-        p->drawText(QRect(fig.right() + 10, r.top() + 5, r.width() - 60, r.height() - 15),
-                    Qt::AlignLeft | Qt::AlignVCenter, l->linha1);
+        const QRect texto(fig.right() + 10, r.top() + 5, r.right() - 10 - fig.right() - 10,
+                          r.height() - 15);
+        p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(f).elidedText(l->linha1, Qt::ElideRight, texto.width()));
         p->restore();
         return;
     }
@@ -96,52 +154,33 @@ void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const bool local = l->tipo == TLista_Tipo::Local;
     const QColor principal = local ? QColor(0xFF, 0x00, 0x00) : QColor(Qt::black);
     const QColor secundaria = local ? QColor(0xCD, 0x5C, 0x5C) : QColor(0x80, 0x80, 0x80);
-    Desenhar_Figura_Venda(p, Area_Figura(r), l->figura);
+    const Areas a = Geometria(option.rect, option.font, *l);
+    if (!a.figura.isEmpty()) figura(a.figura, l->figura);
 
-    const int x = r.left() + 30 + 30 + 20;
-    const int direita = 80 + 10;
-    const QRect meio(x, r.top() + 5, r.right() - direita - x - 10, r.height() - 10);
-    QFont f12 = option.font;
-    f12.setPointSize(12);
-    f12.setBold(false);
-    QFont f10 = f12;
-    f10.setPointSize(10);
-    p->setFont(f12);
-    p->setPen(principal);
-    const QFontMetrics m12(f12);
-    p->drawText(QRect(meio.left(), meio.top(), meio.width(), m12.height()),
-                Qt::AlignLeft | Qt::AlignTop,
-                m12.elidedText(l->linha1, Qt::ElideRight, meio.width()));
-    p->setFont(f10);
-    p->setPen(secundaria);
-    const QFontMetrics m10(f10);
-    p->drawText(QRect(meio.left(), meio.top() + m12.height(), meio.width(), 14),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                m10.elidedText(l->linha2, Qt::ElideRight, meio.width()));
-    p->drawText(QRect(meio.left(), meio.top() + m12.height() + 14, meio.width(), 14),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                m10.elidedText(l->linha3, Qt::ElideRight, meio.width()));
-
-    const QRect col(r.right() - direita, r.top() + 5, 80, r.height() - 10);
-    QFont total = f12;
-    total.setBold(true);
-    p->setFont(total);
-    p->setPen(principal);
-    p->drawText(QRect(col.left() - 40, col.top(), col.width() + 40, 16),
-                Qt::AlignRight | Qt::AlignVCenter, l->total);
-    p->setFont(f10);
-    p->setPen(secundaria);
-    p->drawText(QRect(col.left(), col.top() + 16, col.width(), 14),
-                Qt::AlignRight | Qt::AlignVCenter, l->data);
-    p->drawText(QRect(col.left(), col.top() + 30, col.width(), 14),
-                Qt::AlignRight | Qt::AlignVCenter, l->hora);
+    auto escrever = [&](const QRect& onde, const QFont& f, const QColor& cor, const QString& t,
+                        Qt::Alignment alinhamento) {
+        if (onde.width() <= 0) return;
+        p->setFont(f);
+        p->setPen(cor);
+        p->drawText(onde, alinhamento | Qt::AlignVCenter,
+                    QFontMetrics(f).elidedText(t, Qt::ElideRight, onde.width()));
+    };
+    const QFont f12 = Fonte(option.font, 12, false);
+    const QFont f10 = Fonte(option.font, 10, false);
+    escrever(a.linha1, f12, principal, l->linha1, Qt::AlignLeft);
+    escrever(a.linha2, f10, secundaria, l->linha2, Qt::AlignLeft);
+    escrever(a.linha3, f10, secundaria, l->linha3, Qt::AlignLeft);
+    escrever(a.total, Fonte(option.font, 12, true), principal, l->total, Qt::AlignRight);
+    escrever(a.data, f10, secundaria, l->data, Qt::AlignRight);
+    escrever(a.hora, f10, secundaria, l->hora, Qt::AlignRight);
     p->restore();
 }
 
-QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
+QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto* modelo = static_cast<const VendasListaModel*>(index.model());
     const TLista_Linha* l = modelo->Tem(index.row()) ? &modelo->Linha(index.row()) : nullptr;
     const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO : ALTURA_VENDA;
-    return QSize(option.rect.width(), altura);
+    // No width of its own: the list gives every row its whole width, whatever it is now,
+    // so a window made narrower never leaves a row's right column out of view.
+    return QSize(0, altura);
 }

@@ -21,35 +21,41 @@ void CircleButton::setFillColor(const QColor& c) {
     update();
 }
 
-void CircleButton::setBlinking(bool on) {
-    if (on && !m_blink) {
+QVariantAnimation* CircleButton::colorAnimation() {
+    if (!m_blink) {
         m_blink = new QVariantAnimation(this);
         m_blink->setStartValue(QColor(Qt::white));
         m_blink->setKeyValueAt(0.5, QColor(Qt::red));
         m_blink->setEndValue(QColor(Qt::white));
         m_blink->setDuration(1500);
         m_blink->setLoopCount(-1);
-        connect(m_blink, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { setFillColor(v.value<QColor>()); });
-        m_blink->start();
-    } else if (!on && m_blink) {
+        connect(m_blink, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            if (isBlinking()) setFillColor(v.value<QColor>());
+        });
+    }
+    return m_blink;
+}
+
+void CircleButton::setBlinking(bool on) {
+    if (on == isBlinking()) return;
+    if (on) {
+        colorAnimation()->start();
+    } else {
         m_blink->stop();
-        m_blink->deleteLater();
-        m_blink = nullptr;
         setFillColor(restColor());
     }
 }
 
 bool CircleButton::isBlinking() const {
-    return m_blink != nullptr;
+    return m_blink && m_blink->state() == QAbstractAnimation::Running;
 }
 
 void CircleButton::enterEvent(QEnterEvent*) {
-    if (!m_blink) setFillColor(m_border);
+    if (!isBlinking()) setFillColor(m_border);
 }
 
 void CircleButton::leaveEvent(QEvent*) {
-    if (!m_blink) setFillColor(restColor());
+    if (!isBlinking()) setFillColor(restColor());
 }
 
 void CircleButton::paintEvent(QPaintEvent*) {

@@ -21,7 +21,10 @@ public:
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor& c);
 
-    // The blinking of the synchronisation reminder: white to red, 1.5 s, repeating.
+    // The button's colour animation, made on first use and kept: white to red, 1.5 s,
+    // repeating (the blinking of the synchronisation reminder). Its owner names it.
+    QVariantAnimation* colorAnimation();
+    // Starts or stops it; stopped, the button takes its resting colour again.
     void setBlinking(bool on);
     bool isBlinking() const;
 

@@ -66,3 +66,22 @@ QIcon Icone_Pessoa(const QColor& cor) {
     Desenhar_Pessoa(&p, QRectF(0, 0, 64, 64), cor);
     return QIcon(pm);
 }
+
+QIcon Icone_Impressora() {
+    QPixmap pm(52, 52);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor cor(0x2C, 0x3E, 0x50);
+    p.setPen(QPen(cor, 3));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(15, 6, 22, 14));
+    p.setBrush(cor);
+    p.drawRoundedRect(QRectF(6, 18, 40, 20), 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(15, 30, 22, 16));
+    p.setPen(QPen(cor, 2));
+    p.drawLine(QPointF(19, 36), QPointF(33, 36));
+    p.drawLine(QPointF(19, 41), QPointF(30, 41));
+    return QIcon(pm);
+}

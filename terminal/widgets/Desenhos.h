@@ -19,3 +19,5 @@ void Desenhar_Pessoa(QPainter* p, const QRectF& r, const QColor& cor);
 
 QIcon Icone_Lupa(const QColor& cor);
 QIcon Icone_Pessoa(const QColor& cor);
+// A small printer: paper in, the body, paper out.
+QIcon Icone_Impressora();

@@ -1,5 +1,6 @@
 #include "Transicoes.h"
 
+#include <QAction>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 
@@ -17,4 +18,13 @@ void Deslizar_Aba(QStackedWidget* abas, QWidget* pagina) {
     anim->setEndValue(QPoint(0, 0));
     anim->setEasingCurve(QEasingCurve::OutCubic);
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QAction* Criar_TabAction(const QString& nome, QStackedWidget* abas, QWidget* pagina,
+                         QObject* dono) {
+    auto* acao = new QAction(dono);
+    acao->setObjectName(nome);
+    QObject::connect(acao, &QAction::triggered, abas,
+                     [abas, pagina] { Deslizar_Aba(abas, pagina); });
+    return acao;
 }

@@ -808,6 +808,27 @@ TEST_F(Sincronia_Nuvem, TheReplyIsDecodedByItsCharset) {
 
 // ---- the worker thread ----
 
+TEST_F(Sincronia_Nuvem, TheRunSendsTheCredentialsItsStarterCopiedIn) {
+    c.close();
+    TSincronia_Parametros semCredenciais = p;
+    semCredenciais.Config.Usuario_Email.clear();
+    semCredenciais.Config.Usuario_Password.clear();
+    Tarvel_Sincronia_Donwload worker(semCredenciais, tela, nullptr);
+    EXPECT_TRUE(worker.Usuario_Senha.isEmpty());
+    worker.Usuario_Email = QString::fromLatin1(CloudSim::EMAIL);
+    worker.Usuario_Senha = QString::fromLatin1(CloudSim::SENHA);
+    worker.Execute(); // here, with the screen steps on this thread
+    const QJsonArray pedidos = sim.requests("sincronia");
+    ASSERT_EQ(pedidos.size(), 1);
+    const QJsonArray campos = pedidos[0].toObject()["fields"].toArray();
+    EXPECT_EQ(campos[0], (QJsonArray{"usuario_email", CloudSim::EMAIL}));
+    EXPECT_EQ(campos[1], (QJsonArray{"usuario_senha", CloudSim::SENHA}));
+    ASSERT_EQ(tela.passos("finaliza").size(), 1);
+    EXPECT_TRUE(tela.passos("finaliza").first().startsWith("ok|"))
+        << tela.diagnostico.toStdString();
+    EXPECT_FALSE(Tarvel_Sincronia_Donwload::Ativa());
+}
+
 TEST_F(Sincronia_Nuvem, TheWorkerHandsItsStepsToTheScreenThread) {
     c.close();
     QObject contexto;

@@ -245,6 +245,12 @@ TEST(WebAPIEnvelope, ProtocolosPorComando) {
         EXPECT_EQ(f.minima, c.minima);
         EXPECT_EQ(f.maxima, c.maxima);
     }
+    // The switches alone, whatever the command then does with them.
+    EXPECT_EQ(SetSecureProtocols(chaves(0, 0, 0, 0)).minima, 0);
+    const TFaixaTLS so13 = SetSecureProtocols(chaves(0, 0, 0, 1));
+    EXPECT_EQ(std::pair(so13.minima, so13.maxima), std::pair(13, 13));
+    const TFaixaTLS sem10 = SetSecureProtocols(chaves(0, 1, 1, 0));
+    EXPECT_EQ(std::pair(sem10.minima, sem10.maxima), std::pair(11, 12));
 }
 
 TEST(WebAPIEnvelope, ReacoesAFalha) {

@@ -445,6 +445,46 @@ def descontos_supervisor(c):
     igual(dict(upload["fields"]).get("venda_valor_desconto"), "10", "desconto enviado")
 
 
+@jornada
+def desconto_maior_que_a_venda(c):
+    """F8 on an empty sale, then on a sale of one item: a discount larger than what is
+    there is refused with a message before any supervisor is asked, the window stays on
+    the discount box, Esc leaves it; nothing is stored. The whole of the sale is still
+    allowed, by the supervisor."""
+    no_caixa(c)
+    c.tecla("F2")
+    c.espera_sql("select * from venda where concluido=0", lambda l: len(l) == 1,
+                 descricao="venda aberta com F2")
+    for caso, valor, texto in (("venda vazia", "5", "A venda ainda não tem itens para descontar"),
+                               ("maior que a venda", "1000", "O desconto é maior que o total da venda")):
+        if caso == "maior que a venda":
+            registrar(c, ARROZ)
+        marca = c.marca()
+        c.tecla("F8")
+        c.espera("janela+", "Desconto_Geral", desde=marca)
+        _desconto(c, valor)
+        mensagem = c.espera("mensagem", desde=marca)[2]
+        verifica(mensagem.startswith(texto), "%s: %r", caso, mensagem)
+        c.tecla("Return")
+        c.espera_foco("Edt_Desconto")
+        c.tecla("Escape")
+        c.espera("janela-", "Desconto_Geral", desde=marca)
+        c.espera_foco("Edt_Prod_Busca")
+        venda = c.sql("select * from venda where concluido=0")[0]
+        perto(venda["venda_desconto"], 0, "desconto guardado (%s)" % caso)
+    # All of it, beyond the account's limit: the supervisor allows it, the total is zero.
+    total = itens(c)[0]["prod_geral"]
+    marca = c.marca()
+    c.tecla("F8")
+    c.espera("janela+", "Desconto_Geral", desde=marca)
+    _desconto(c, ("%.2f" % total).replace(".", ","))
+    _permissao(c)
+    c.espera("janela-", "Desconto_Geral", desde=marca)
+    c.espera_sql("select * from venda where concluido=0",
+                 lambda l: abs(l[0]["venda_desconto"] - total) < 0.005, descricao="desconto total")
+    igual(c.mensagens(marca), [], "mensagens do desconto de toda a venda")
+
+
 def concluir_em_dinheiro(c, venda_id, total, entregue=None):
     """F3, the cash handed over (or the total proposed), Enter, F3."""
     marca = c.marca()
@@ -710,10 +750,29 @@ def pix_valor_mudou(c):
 
 @jornada(configuracao={"conf": {"enviar_venda": 0}})
 def lista_de_vendas(c):
-    """The sales list (F12): the unsent sale first; F7 and Enter print its receipt once
-    and leave the operator on the list; F8 uploads it and shows the reply page, and Esc
+    """The sales list (F12): empty (the account unreachable), F7 says that no sale is
+    selected and opens nothing; then the unsent sale first; F7 and Enter print its
+    receipt once and leave the operator on the list; F8 refused by the account says so,
+    and the sale stays unsent; F8 again uploads it and shows the reply page, and Esc
     leaves that page; Esc returns to the sale tab."""
     no_caixa(c)
+    c.sim("/__sim/fail?comando=venda_consultas&modo=recusar", "")
+    c.tecla("F12")
+    c.espera_aba("Tab_Lista")
+    c.sossego()
+    marca = c.marca()
+    c.tecla("F7")
+    mensagem = c.espera("mensagem", desde=marca)[2]
+    igual(mensagem, "Selecione um item na lista!", "F7 sem venda na lista")
+    c.tecla("Return")
+    c.sossego()
+    igual(c.desde(marca, "janela+", "Print_Options"), [], "opções de impressão sem venda")
+    verifica(not os.path.exists(os.path.join(c.prog, "PreImpressao.txt")),
+             "F7 sem venda compôs um recibo")
+    c.tecla("Escape")
+    c.espera_aba("Tab_Vendas")
+    c.sim("/__sim/fail?comando=venda_consultas&modo=nenhum", "")
+    c.espera_foco("Edt_Prod_Busca")
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     concluir_em_dinheiro(c, venda["id"], itens(c)[0]["prod_geral"])
@@ -737,6 +796,23 @@ def lista_de_vendas(c):
     with open(os.path.join(c.prog, "PreImpressao.txt"), encoding="utf-8", errors="replace") as f:
         recibo = f.read()
     verifica("ARROZ" in recibo.upper(), "o recibo não traz o item:\n%s", recibo)
+    # F8 refused by the account: a message on the list gives the account's answer;
+    # the sale stays unsent. Enter closes it, the reply page shows, Esc comes back.
+    c.sim("/__sim/upload_venda?modo=erro", "")
+    marca = c.marca()
+    c.tecla("F8")
+    mensagem = c.espera("mensagem", desde=marca, prazo=15)[2]
+    verifica(mensagem.startswith("A venda não foi aceita pela conta na nuvem: a conta respondeu")
+             and "lista de vendas (F12, depois F8)" in mensagem, "mensagem da recusa: %r", mensagem)
+    c.tecla("Return")
+    c.espera_aba("Tab_WebBrozer", prazo=15)
+    igual(c.sql("select venda_status from venda where id=?", (venda["id"],))[0]["venda_status"], 0,
+          "venda recusada fica por enviar")
+    c.sossego()
+    c.tecla("Escape")
+    c.espera_aba("Tab_Lista")
+    c.sossego()
+    c.sim("/__sim/upload_venda?modo=ok", "")
     # F8: the unsent sale goes up and the web tab shows the reply; Esc leaves it.
     marca = c.marca()
     c.tecla("F8")

@@ -207,6 +207,13 @@ TEST_F(Arranque, ReadOnlyProgramFolderIsNamedAndTheProgramEnds) {
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden), antes);
 }
 
+TEST_F(Arranque, TheExchangeFolderIsMadeAtStart) {
+    ASSERT_FALSE(QDir(casa.path() + "Tarvel").exists());
+    Programa p(tela, pasta, casa);
+    tela.xdotool({"search", "--sync", "--name", "Posto de Vendas"}, 20000);
+    EXPECT_TRUE(QDir(casa.path() + "Tarvel").exists()) << p.erros().toStdString();
+}
+
 TEST_F(Arranque, DamagedShippedDatabaseIsRebuiltAndTheCompanyWorks) {
     empresa();
     const QByteArray lixo(8192, '\x11');

@@ -210,6 +210,66 @@ TEST_F(PadraoFabrica, RemovesTheCompanyFolderAndTheSettingsOnly) {
     EXPECT_EQ(dir.read("Edt_Usuario_Email.items"), "caixa@loja.com.br\r\n");
 }
 
+// The question names what goes in the state the terminal is in: the signed-in company's
+// data with its unsent sales, or, with nobody signed in, the settings alone.
+TEST(PadraoFabricaPergunta, SaysWhatWillBeDeleted) {
+    TSettings empresa;
+    empresa.Emp_Nome = QString::fromUtf8("Mercadinho São José");
+    empresa.Emp_CNPJ = QStringLiteral("11.222.333/0001-81");
+    const QString configuracoes = QString::fromUtf8(
+        "O sistema também retornará para as configurações padrão, sendo esquecidas suas "
+        "preferencias de busca e inclusão do produto, as impressoras configuradas e as senhas "
+        "guardadas para entrar sem internet.");
+    const struct {
+        const char* caso;
+        TSettings s;
+        int nao_enviadas;
+        QStringList paragrafos;
+    } casos[] = {
+        {"a company, everything sent",
+         empresa,
+         0,
+         {QString::fromUtf8("Padrão de Fabrica"),
+          QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
+                            "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
+                            "terminal, mais não afetará as que já foram enviadas para nuvem."),
+          configuracoes, "Deseja realmente restaurar o sistema?"}},
+        {"a company, one unsent",
+         empresa,
+         1,
+         {QString::fromUtf8("Padrão de Fabrica"),
+          QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
+                            "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
+                            "terminal, mais não afetará as que já foram enviadas para nuvem."),
+          QString::fromUtf8("Atenção: 1 venda ainda não foi enviada para a nuvem e será perdida. "
+                            "Para guardá-la, envie-a pela lista de vendas [F12] antes de "
+                            "restaurar."),
+          configuracoes, "Deseja realmente restaurar o sistema?"}},
+        {"a company, three unsent",
+         empresa,
+         3,
+         {QString::fromUtf8("Padrão de Fabrica"),
+          QString::fromUtf8("Isso excluirá permanentemente as vendas, produtos, cliente e planos "
+                            "de pagamento de Mercadinho São José [11.222.333/0001-81] deste "
+                            "terminal, mais não afetará as que já foram enviadas para nuvem."),
+          QString::fromUtf8("Atenção: 3 vendas ainda não foram enviadas para a nuvem e serão "
+                            "perdidas. Para guardá-las, envie-as pela lista de vendas [F12] "
+                            "antes de restaurar."),
+          configuracoes, "Deseja realmente restaurar o sistema?"}},
+        {"nobody signed in",
+         TSettings{},
+         0,
+         {QString::fromUtf8("Padrão de Fabrica"),
+          QString::fromUtf8("Nenhuma empresa está conectada: as vendas, produtos, clientes e "
+                            "planos de pagamento guardados neste terminal não serão excluídos."),
+          configuracoes, "Deseja realmente restaurar o sistema?"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(Padrao_Fabrica_Pergunta(c.s, c.nao_enviadas).split("\n\n"), c.paragrafos);
+    }
+}
+
 // Nobody signed in: the company folder would be the program folder itself.
 TEST_F(PadraoFabrica, WithoutACompanyTheProgramFolderStays) {
     TDModule dm(dir.path());

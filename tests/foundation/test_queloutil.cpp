@@ -424,24 +424,31 @@ TEST(QueloUtil, DateMySQLToDateTimeRejectsUnreadableText) {
     }
 }
 
-TEST(QueloUtil, BuscaTrocaReplacesEveryOccurrenceOnce) {
+TEST(QueloUtil, BuscaTrocaScansThePositionsOfItsTextOnce) {
     struct Caso {
         QString texto, busca, troca, esperado;
     };
     const std::vector<Caso> casos = {
+        // One character for another: every occurrence.
         {u"1.5"_s, u"."_s, u","_s, u"1,5"_s},
         {u"1.234.567.8"_s, u"."_s, u","_s, u"1,234,567,8"_s},
         {u"aaa"_s, u"a"_s, u"b"_s, u"bbb"_s},
-        {u"a..b."_s, u"."_s, u""_s, u"ab"_s},   // removal skips nothing
-        {u"a.b"_s, u"."_s, u".."_s, u"a..b"_s}, // inserted text is not scanned
-        {u"a.b.c.d"_s, u"."_s, u"xx"_s, u"axxbxxcxxd"_s},
-        {u"abc"_s, u""_s, u"x"_s, u"abc"_s},
-        {u"abc"_s, u"bc"_s, u"x"_s, u"abc"_s}, // one character is searched, never a text
-        {u""_s, u"."_s, u","_s, u""_s},
         {u"😀.😀"_s, u"."_s, u","_s, u"😀,😀"_s},
+        // A removal brings the next character into the position just looked at.
+        {u"a..b"_s, u"."_s, u""_s, u"a.b"_s},
+        {u"a..b."_s, u"."_s, u""_s, u"a.b"_s},
+        {u"...."_s, u"."_s, u""_s, u".."_s},
+        // A longer replacement: its tail is looked at while positions remain.
+        {u"a.b"_s, u"."_s, u".."_s, u"a...b"_s},
+        {u"a.b.c.d"_s, u"."_s, u"xx"_s, u"axxbxxc.d"_s},
+        // One character is searched, never a text; nothing is searched for nothing.
+        {u"abc"_s, u""_s, u"x"_s, u"abc"_s},
+        {u"abc"_s, u"bc"_s, u"x"_s, u"abc"_s},
+        {u""_s, u"."_s, u","_s, u""_s},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(BuscaTroca(c.texto, c.busca, c.troca), c.esperado) << c.texto.toStdString();
+        EXPECT_EQ(BuscaTroca(c.texto, c.busca, c.troca), c.esperado)
+            << c.texto.toStdString() << " " << c.troca.toStdString();
 }
 
 TEST(QueloUtil, MD5OfAsciiBytesInUpperCaseHex) {

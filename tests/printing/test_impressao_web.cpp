@@ -23,6 +23,7 @@ protected:
         loja.cfg.Usuario_Email = QString::fromLatin1(CloudSim::EMAIL);
         loja.cfg.Usuario_Password = QString::fromLatin1(CloudSim::SENHA);
         loja.cfg.Usuario_ID = 5;
+        loja.cfg.Funcionario_ID = 7; // the employee the sign-in named
         loja.cfg.conf_cupom_modelo = 2;
         loja.cfg.Emp_Facebook = QStringLiteral("fb.com/mercadinho");
         // Profile 001 on the print library's preview port: the account's prints still
@@ -97,7 +98,7 @@ TEST_F(ImpressaoWeb, DeliveryListAndReportAskNothingAndUseProfile001) {
     EXPECT_TRUE(Imprime_Relatorio_GerencialWEB(web(), hoje));
     EXPECT_EQ(campos("rel_gerencial"),
               QStringList({"comando=rel_gerencial", "usuario_email=demo@balcona.com.br",
-                           "usuario_senha=demo123", "funcionario_id=5",
+                           "usuario_senha=demo123", "funcionario_id=7",
                            "rel_data1=" + d + " 00:00:00", "rel_data2=" + d + " 23:59:59"}));
     ASSERT_EQ(loja.termica.size(), 1); // profile 001, not the editor of profile 003
     EXPECT_TRUE(loja.editor.isEmpty());

@@ -192,6 +192,8 @@ TEST(Configuracoes, FactoryResetLeavesAFreshTerminal) {
     b.dir.write("Edt_Usuario_Email.items", "caixa@loja.com.br\r\noutro@loja.com.br\r\n");
     QDir().mkpath(b.pastaEmpresa() + "imagens");
     b.dir.write("11222333000181/imagens/1.png", "png");
+    b.sql("insert into venda (id, venda_cod, concluido, venda_status) values (1, 'A', 1, 0),"
+          " (2, 'B', 1, 1), (3, 'C', 1, 0)");
     MessageBox::clearShown();
 
     MessageBox::setNextAnswer(MessageBox::Ok);
@@ -200,8 +202,11 @@ TEST(Configuracoes, FactoryResetLeavesAFreshTerminal) {
         EXPECT_TRUE(c.Restaurado());
         EXPECT_FALSE(c.isVisible());
     }));
-    // The question alone: nothing more runs after the reset.
-    EXPECT_EQ(MessageBox::shown(), QStringList{Padrao_Fabrica_Pergunta()});
+    // The question alone, naming the company and its two unsent sales: nothing more runs
+    // after the reset.
+    EXPECT_EQ(MessageBox::shown(), QStringList{Padrao_Fabrica_Pergunta(b.w().Config, 2)});
+    EXPECT_TRUE(MessageBox::shown()[0].contains(QString::fromUtf8("Mercadinho São José")));
+    EXPECT_TRUE(MessageBox::shown()[0].contains(QString::fromUtf8("2 vendas ainda não foram")));
     EXPECT_FALSE(QDir(b.pastaEmpresa()).exists());
     EXPECT_FALSE(b.dir.exists("confg.ini"));
     EXPECT_TRUE(b.dir.exists("dbase.s3db"));
@@ -236,7 +241,7 @@ TEST(Configuracoes, FactoryResetAskedAndRefusedChangesNothing) {
         EXPECT_TRUE(c.isVisible());
         EXPECT_FALSE(c.Restaurado());
     }));
-    EXPECT_EQ(MessageBox::shown(), QStringList{Padrao_Fabrica_Pergunta()});
+    EXPECT_EQ(MessageBox::shown(), QStringList{Padrao_Fabrica_Pergunta(b.w().Config, 0)});
     EXPECT_TRUE(QFile::exists(b.pastaEmpresa() + "dbase.s3db"));
     EXPECT_TRUE(b.dir.exists("confg.ini"));
     EXPECT_TRUE(b.dm().FDConnection1.isOpen());

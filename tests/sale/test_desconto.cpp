@@ -1,6 +1,7 @@
 // The discount windows of the sale screen and the supervisor's permission.
 
 #include "foundation/MessageBox.h"
+#include "foundation/QueloUtil_Unit.h"
 #include "sale/Desconto_Core.h"
 #include "sale/Desconto_Unit.h"
 #include "sale/Principal_Unit.h"
@@ -233,6 +234,79 @@ TEST(Desconto, F8ChoosesTheWindowByTheEntrysTotal) {
                                            EXPECT_EQ(j.Edt_Novo_Total->text(),
                                                      "50,00"); // the selected row's item
                                        }));
+}
+
+TEST(Desconto, ADiscountLargerThanWhatItLowersIsRefused) {
+    const QString venda = QString::fromUtf8("O desconto é maior que o total da venda (R$ 50,00)");
+    const QString item = QString::fromUtf8("O desconto é maior que o valor do item (R$ 50,00)");
+    const QString vazia = QString::fromUtf8("A venda ainda não tem itens para descontar");
+    const struct {
+        const char* caso;
+        bool noItem;   // the item window, else the sale's
+        bool vazia;    // an open sale with no item
+        double limite; // a refusal never asks the supervisor
+        int tipo;
+        const char* texto;
+        QString mensagem; // empty: accepted
+        const char* total;
+    } casos[] = {
+        {"5,00 off an empty sale", false, true, 0, 0, "5,00", vazia, "0,00"},
+        {"60,00 off 50,00", false, false, 10, 0, "60,00", venda, "50,00"},
+        {"150 % off 50,00", false, false, 0, 1, "150", venda, "50,00"},
+        {"60,00 off an item of 50,00", true, false, 0, 0, "60,00", item, "50,00"},
+        {"all of it", false, false, 0, 1, "100", QString(), "0,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        MessageBox::clearShown();
+        Balcao b(ajustes(c.limite, c.tipo), catalogo);
+        if (c.vazia)
+            b.teclar(Qt::Key_F2);
+        else
+            b.buscar(CINQUENTA);
+        bool pediu = false;
+        auto dar = [&](TDesconto& j) {
+            QTimer seguranca;
+            seguranca.setSingleShot(true);
+            QObject::connect(&seguranca, &QTimer::timeout, [&] {
+                if (auto* s = dynamic_cast<TSeguranca*>(QApplication::activeModalWidget())) {
+                    pediu = true;
+                    QTest::keyClick(s->Edt_Usuario_Email, Qt::Key_Escape);
+                }
+            });
+            seguranca.start(0);
+            digitar(j.Edt_Desconto, QString::fromLatin1(c.texto));
+            QTest::keyClick(j.Edt_Desconto, Qt::Key_Return);
+            QTest::keyClick(j.Edt_Novo_Total, Qt::Key_Return);
+            // The new total's own Enter keeps the discount as typed, sign and all.
+            EXPECT_EQ(StringToFloat(j.Edt_Desconto->text()),
+                      StringToFloat(QString::fromLatin1(c.texto)));
+            QTest::keyClick(j.Rct_BtVender, Qt::Key_Return);
+            // Refused: the window stays, on the discount box, for another figure.
+            EXPECT_EQ(j.isVisible(), !c.mensagem.isEmpty());
+            if (j.isVisible()) {
+                EXPECT_EQ(j.focusWidget(), j.Edt_Desconto);
+            }
+        };
+        if (c.noItem)
+            ASSERT_TRUE(janela<TDesconto_Item>([&] { b.w().Ganchos_.Desconto_Item(); },
+                                               [&](TDesconto_Item& j) { dar(j); }));
+        else
+            ASSERT_TRUE(janela<TDesconto_Geral>([&] { b.teclar(Qt::Key_F8); },
+                                                [&](TDesconto_Geral& j) { dar(j); }));
+        EXPECT_FALSE(pediu);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(MessageBox::shown().isEmpty())
+                << MessageBox::shown().join('|').toStdString();
+        } else {
+            ASSERT_EQ(MessageBox::shown().size(), 1);
+            EXPECT_TRUE(MessageBox::shown()[0].startsWith(c.mensagem))
+                << MessageBox::shown()[0].toStdString();
+            EXPECT_EQ(b.sql("select venda_desconto from venda"), "0.0");
+            EXPECT_EQ(b.sql("select count(*) from venda_produtos where prod_desc <> 0"), "0");
+        }
+        EXPECT_EQ(b.w().Vendas().Lab_Cupom_Total->text(), c.total);
+    }
 }
 
 TEST(Desconto, NothingToDiscount) {

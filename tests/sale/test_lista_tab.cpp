@@ -3,13 +3,14 @@
 #include "cloud/WebAPI.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
+#include "printing/Print_Options_Unit.h"
 #include "sale/Funcionarios_Lista_Unit.h"
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Lista_Modelo.h"
 #include "sale/Vendas_Tab_Unit.h"
 #include "sale/Web_Tab_Unit.h"
-#include "printing/Print_Options_Unit.h"
+#include "widgets/CircleButton.h"
 
 #include "support/Balcao.h"
 #include "support/CloudSim.h"
@@ -20,13 +21,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -137,6 +139,10 @@ TEST_F(ListaTab, LocalRowsThenTheAccountsGroupedByCourier) {
 
 TEST_F(ListaTab, ArrowsPreviewTheRowAndHideReopenAndDeleteForTheAccountsSales) {
     abrir();
+    // The row the list selects as it loads is the one on screen.
+    EXPECT_EQ(compostas, QList<qint32>{3});
+    EXPECT_EQ(l().Lbx_Vendas_ListCup->count(), 3);
+    compostas.clear();
     l().Lbx_Vendas_Lista->setFocus();
     QTest::keyClick(l().Lbx_Vendas_Lista, Qt::Key_Down);
     EXPECT_EQ(compostas, QList<qint32>{1});
@@ -227,7 +233,10 @@ TEST_F(ListaTab, ClickingThePictureOfAnUnsentSaleUploadsIt) {
     abrir();
     const int row = linhaDe(1, TLista_Tipo::Local);
     QListView* lista = l().Lbx_Vendas_Lista;
-    const QRect figura = VendasListaDelegate::Area_Figura(lista->visualRect(lista->model()->index(row, 0)));
+    const QRect figura =
+        VendasListaDelegate::Geometria(lista->visualRect(lista->model()->index(row, 0)),
+                                       lista->font(), l().Modelo().Linha(row))
+            .figura;
     // A click on the row's text only previews it.
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, figura.center() + QPoint(200, 0));
     EXPECT_EQ(sim.requests("upload_venda").size(), 0);
@@ -241,9 +250,222 @@ TEST_F(ListaTab, ClickingThePictureOfAnUnsentSaleUploadsIt) {
 TEST_F(ListaTab, NoSelectionSaysSo) {
     abrir();
     l().Lbx_Vendas_Lista->setCurrentIndex(QModelIndex());
-    for (int k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F8})
+    // Nothing may open either: the print options would print a blank receipt.
+    QStringList abertas;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* j = QApplication::activeModalWidget()) {
+            abertas << j->metaObject()->className();
+            j->close();
+        }
+    });
+    vigia.start(50);
+    for (int k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
         tecla(k);
-    EXPECT_EQ(MessageBox::shown(), QStringList(4, "Selecione um item na lista!"));
+    EXPECT_EQ(MessageBox::shown(), QStringList(5, "Selecione um item na lista!"));
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(' ').toStdString();
+}
+
+TEST_F(ListaTab, AClickPreviewsTheRowOnceTheSelectedOneIncluded) {
+    abrir();
+    QListView* lista = l().Lbx_Vendas_Lista;
+    auto clicar = [&](int row) {
+        const QRect r = lista->visualRect(lista->model()->index(row, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, r.center() + QPoint(40, 0));
+    };
+    compostas.clear();
+    clicar(0); // the selected row, already shown: composed again
+    EXPECT_EQ(compostas, QList<qint32>{3});
+    clicar(1);
+    EXPECT_EQ(compostas, (QList<qint32>{3, 1}));
+    EXPECT_EQ(lista->currentIndex().row(), 1);
+    // Emptied meanwhile (a preview that failed), the click brings it back.
+    l().Venda_Lista_Visualizar(nullptr);
+    EXPECT_EQ(l().Lbx_Vendas_ListCup->count(), 0);
+    clicar(1);
+    EXPECT_EQ(l().Lbx_Vendas_ListCup->count(), 3);
+    EXPECT_EQ(compostas, (QList<qint32>{3, 1, 1}));
+    EXPECT_EQ(sim.requests("upload_venda").size(), 0);
+
+    // Back on the tab after the sale tab: the first row is selected and shown.
+    b->teclar(Qt::Key_Escape);
+    ASSERT_EQ(b->w().Aba_Atual(), b->w().Tab_Vendas);
+    compostas.clear();
+    abrir();
+    EXPECT_EQ(compostas, QList<qint32>{3});
+    EXPECT_FALSE(l().Lyt_Cupom2->isHidden());
+}
+
+TEST_F(ListaTab, ThePreviewsLinesStand25InFromItsLeftEdge) {
+    b->w().resize(1366, 768);
+    abrir();
+    ASSERT_GT(l().Lbx_Vendas_ListCup->count(), 0);
+    QListWidget* cup = l().Lbx_Vendas_ListCup;
+    const QImage img = l().Lyt_Cupom2->grab().toImage();
+    const QRect faixa(
+        cup->viewport()->mapTo(l().Lyt_Cupom2, cup->visualItemRect(cup->item(0)).topLeft()),
+        QSize(cup->width(), 20));
+    int primeira = -1; // the first column with ink in the first line
+    for (int x = 0; x < img.width() && primeira < 0; ++x)
+        for (int y = faixa.top(); y <= faixa.bottom(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                primeira = x;
+                break;
+            }
+    EXPECT_GE(primeira, 25); // the first letter's own side bearing after the 25
+    EXPECT_LE(primeira, 27);
+}
+
+TEST_F(ListaTab, RowsKeepTheirTotalDateAndTimeInViewAtAnyWidth) {
+    const TLista_Linha grande = Lista_Vendas_Criar(
+        1, "23:59:59", "31/12/2024", "1.234.567,89", "VEND: VENDEDORA COM UM NOME MUITO COMPRIDO",
+        "N° VENDA: PDV1000123456789012345678", "CLIENTE COM UM NOME COMPRIDO DEMAIS PARA A LINHA",
+        QString(), 0);
+    const QFont fonte = l().Lbx_Vendas_Lista->font();
+    const QFontMetrics total(VendasListaDelegate::Fonte(fonte, 12, true));
+    const QFontMetrics pequena(VendasListaDelegate::Fonte(fonte, 10, false));
+    for (int largura : {220, 300, 420, 640, 1200}) {
+        SCOPED_TRACE(largura);
+        const QRect linha(0, 0, largura, VendasListaDelegate::ALTURA_VENDA);
+        const auto a = VendasListaDelegate::Geometria(linha, fonte, grande);
+        for (const QRect& r : {a.total, a.data, a.hora}) {
+            EXPECT_GE(r.left(), 0);
+            EXPECT_LE(r.right(), largura - 1 - VendasListaDelegate::MARGEM_DIREITA);
+            EXPECT_LE(r.bottom(), linha.bottom());
+        }
+        EXPECT_GE(a.total.width(), total.horizontalAdvance(grande.total));
+        EXPECT_GE(a.data.width(), pequena.horizontalAdvance(grande.data));
+        EXPECT_GE(a.hora.width(), pequena.horizontalAdvance(grande.hora));
+        // The lines and the picture keep clear of the column.
+        for (const QRect& r : {a.linha1, a.linha2, a.linha3, a.figura}) {
+            if (!r.isEmpty()) {
+                EXPECT_LT(r.right(), a.total.left());
+            }
+        }
+    }
+
+    // On the tab of a window made narrow after it was wide, the rows follow the list's
+    // width, which keeps room for them beside the picture.
+    b->w().resize(1600, 900);
+    abrir();
+    QListView* lista = l().Lbx_Vendas_Lista;
+    for (const QSize tamanho : {QSize(800, 600), QSize(1600, 900)}) {
+        SCOPED_TRACE(tamanho.width());
+        b->w().resize(tamanho);
+        QApplication::processEvents();
+        QTest::qWait(50);
+        for (int row = 0; row < lista->model()->rowCount(); ++row) {
+            const QRect r = lista->visualRect(lista->model()->index(row, 0));
+            EXPECT_LE(r.right(), lista->viewport()->width() - 1) << row;
+            const auto a =
+                VendasListaDelegate::Geometria(r, lista->font(), l().Modelo().Linha(row));
+            if (l().Modelo().Linha(row).tipo == TLista_Tipo::Entregador) continue;
+            EXPECT_TRUE(lista->viewport()->rect().contains(a.total)) << row;
+            EXPECT_TRUE(lista->viewport()->rect().contains(a.hora)) << row;
+            EXPECT_FALSE(a.figura.isEmpty()) << row;
+        }
+        EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
+    }
+
+    // A screen of 1024 by 768 shows the receipt's 41 columns whole beside the list.
+    b->w().resize(1024, 768);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    QListWidget* cup = l().Lbx_Vendas_ListCup;
+    ASSERT_GT(cup->count(), 0);
+    const QString linha41 = QString(41, u'-');
+    EXPECT_GE(cup->viewport()->width(), QFontMetrics(cup->font()).horizontalAdvance(linha41));
+
+    // A screen of 800 by 600 holds the whole tab: every button with its whole caption.
+    b->w().resize(800, 600);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_LE(b->w().Tab_Lista->minimumSizeHint().width(), 800 - 20);
+    EXPECT_LE(b->w().Tab_Lista->width(), 800);
+    for (QPushButton* botao : {l().Rct_Bt_EdtVenda, l().Rct_Bt_DelVenda, l().Rct_Bt_Entregador,
+                               l().Rct_Bt_PrintVenda, l().Rct_Bt_UpLoad, l().Bt_Vendas_List}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        ASSERT_TRUE(botao->isVisible());
+        const QRect onde(botao->mapTo(b->w().Tab_Lista, QPoint(0, 0)), botao->size());
+        EXPECT_TRUE(b->w().Tab_Lista->rect().contains(onde));
+        EXPECT_GE(botao->width(), botao->sizeHint().width());
+    }
+}
+
+TEST_F(ListaTab, RowsCopyTheHiddenPicturesOfTheirKind) {
+    abrir();
+    for (QLabel* f : {l().Img_BtLoad0, l().Img_BtLoad1, l().Img_BtLoad2, l().Img_Entrg_Grupo}) {
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isHidden()) << f->objectName().toStdString();
+        EXPECT_FALSE(f->pixmap().isNull()) << f->objectName().toStdString();
+    }
+    // Another picture for unsent sales shows in their rows at once.
+    QPixmap verde(30, 30);
+    verde.fill(Qt::green);
+    l().Img_BtLoad0->setPixmap(verde);
+    QListView* lista = l().Lbx_Vendas_Lista;
+    lista->viewport()->update();
+    const QImage img = lista->viewport()->grab().toImage();
+    const int row = linhaDe(1, TLista_Tipo::Local);
+    const QRect fig =
+        VendasListaDelegate::Geometria(lista->visualRect(lista->model()->index(row, 0)),
+                                       lista->font(), l().Modelo().Linha(row))
+            .figura;
+    EXPECT_EQ(QColor(img.pixel(fig.center())), QColor(Qt::green));
+    // A sent sale's row keeps its own.
+    const int nuvem = linhaDe(1001, TLista_Tipo::Nuvem);
+    const QRect outra =
+        VendasListaDelegate::Geometria(lista->visualRect(lista->model()->index(nuvem, 0)),
+                                       lista->font(), l().Modelo().Linha(nuvem))
+            .figura;
+    EXPECT_NE(QColor(img.pixel(outra.center())), QColor(Qt::green));
+}
+
+TEST_F(ListaTab, ARefusedUploadSaysSoOnTheListAndTheBadgeCountsWhatIsUnsent) {
+    auto badge = [&] {
+        return b->w().Circ_Vendas_Alert->isHidden() ? QString("-")
+                                                    : b->w().Circ_Vendas_Alert->label()->text();
+    };
+    abrir();
+    EXPECT_EQ(badge(), "3"); // sales 1, 3 and yesterday's 4
+    const struct {
+        const char* caso;
+        std::function<void()> falhar;
+        const char* motivo;
+    } casos[] = {
+        {"Status:ERRO", [&] { sim.upload_venda(false); },
+         "a conta respondeu \"Venda PDV1 recusada"},
+        {"an HTML page", [&] { sim.falhar("upload_venda", "html404"); },
+         "a conta respondeu com uma página da web em vez da confirmação"},
+        {"no Status:OK", [&] { sim.falhar("upload_venda", "sem_chave", "Status:OK"); },
+         "a resposta da conta não trouxe a confirmação (Status:OK)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        sim.reset();
+        c.falhar();
+        MessageBox::clearShown();
+        b->w().Mostrar_Aba(b->w().Tab_Lista);
+        l().Selecionar(linhaDe(1, TLista_Tipo::Local));
+        tecla(Qt::Key_F8);
+        ASSERT_EQ(sim.requests("upload_venda").size(), 1);
+        ASSERT_EQ(MessageBox::shown().size(), 1);
+        const QString m = MessageBox::shown()[0];
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("A venda não foi aceita pela conta na nuvem")))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.motivo))) << m.toStdString();
+        EXPECT_EQ(b->sql("select venda_status from venda where id=1"), "0");
+        EXPECT_EQ(badge(), "3");
+    }
+
+    // Accepted: one fewer.
+    sim.reset();
+    MessageBox::clearShown();
+    b->w().Mostrar_Aba(b->w().Tab_Lista);
+    l().Selecionar(linhaDe(1, TLista_Tipo::Local));
+    tecla(Qt::Key_F8);
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join('|').toStdString();
+    EXPECT_EQ(badge(), "2");
 }
 
 TEST_F(ListaTab, PreviewShowsTheReceiptOfTheRowFromItsSource) {

@@ -180,6 +180,16 @@ TEST_F(Nuvem, SimpleSynchronisationFillsTheCatalogue) {
               QDateTime::currentDateTime().addSecs(-60));
 }
 
+TEST_F(Nuvem, AProgramFolderCopiedWithoutTheExchangeFolderSynchronises) {
+    QDir(dir.path() + "Tarvel").removeRecursively();
+    entrar();
+    sincronizar();
+    EXPECT_NE(sql("select count(*) from produtos"), "0")
+        << QGuiApplication::clipboard()->text().left(300).toStdString();
+    EXPECT_TRUE(QFile::exists(dir.path() + "Tarvel/JSONText.txt"));
+    EXPECT_TRUE(MessageBox::shown().isEmpty()) << MessageBox::shown().join('|').toStdString();
+}
+
 TEST_F(Nuvem, ANewerInstallerIsAnnounced) {
     entrar();
     sim.instalador("2999-01-01 00:00:00");

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -50,6 +51,15 @@ QString aba(Balcao& b) {
     return b.w().Aba_Atual()->objectName();
 }
 
+// A sale of today on the sales list, selected when it opens: F7 on an empty list only
+// says that nothing is selected.
+void vendaNaLista(Balcao& b) {
+    b.sql(QStringLiteral("insert into venda (id, venda_cod, venda_dt_pedido, Dt_Venda,"
+                         " venda_status, venda_total, concluido) values"
+                         " (1, 'PDV1', '%1 08:00:00', '%1', 0, 10.5, 1)")
+              .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+}
+
 // The window's answer to the Esc that closed another window: none. The operator stays
 // signed in, on the tab where the window was opened.
 TEST(Teclas, EscThatClosesAWindowDoesNotActOnTheTabUnderIt) {
@@ -66,7 +76,10 @@ TEST(Teclas, EscThatClosesAWindowDoesNotActOnTheTabUnderIt) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.janela);
         Balcao b;
-        if (c.lista) b.teclar(Qt::Key_F12);
+        if (c.lista) {
+            vendaNaLista(b);
+            b.teclar(Qt::Key_F12);
+        }
         const QString antes = aba(b);
         QString aberta;
         Quando_Abrir([&](QWidget* j) {
@@ -263,6 +276,7 @@ TEST(Teclas, EnterPrintsTheEntryShownAsChosen) {
 // never reach the sales list under it.
 TEST(Teclas, PrintOptionsSavedThenEscLeaveTheOperatorOnTheList) {
     Balcao b;
+    vendaNaLista(b);
     b.teclar(Qt::Key_F12);
     ASSERT_EQ(aba(b), "Tab_Lista");
     int aberturas = 0;
