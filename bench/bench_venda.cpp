@@ -1,8 +1,31 @@
-// Speed of the sale screen on a large catalogue: a barcode scan from Enter until the item
-// is in the list and the total is shown, and the searches by name.
+// Speed of the sale screen and of the customer search on a shop's catalogue, through the
+// real windows and statements, with the default settings. One line per figure, the median
+// of its runs:
 //
-//     build/bench/bench_venda [scans]
+//   produtos, clientes  the catalogue built (Portuguese names with groups and brands)
+//   scan           a barcode scan on an open sale of 1,000 items: Enter in the search box,
+//                  then in the quantity box and in the price box (the default settings show
+//                  both), until the item is stored, in the list and in the total
+//   scan_pintado   the same until the window is laid out again and painted
+//   piso_scan      its floor, measured in turn with it on the same connection: one lookup
+//                  of the barcode and one insert with its durable commit, both prepared
+//   razao_scan     scan / piso_scan
+//   busca_nome     the sale screen's search for a brand and a size, as an operator names a
+//                  product ("Vale Verde 500g": one product in 4,800)
+//   busca_lista    the product list's search for it: 80 rows sorted as the settings say
+//   busca_marca    the product list's search for a brand alone (one product in 320)
+//   busca_ampla    the product list's search for a word found in one product in ten
+//   busca_ampla_venda  the sale screen's search for that word
+//   clientes_abrir the customer search opened: made, shown and painted with its list
+//   clientes_busca the customer search for a first name and a surname
+//   clientes_busca_ampla  the customer search for the commonest surname
+//
+//     build/bench/bench_venda [--produtos N] [--clientes N] [--scans N]
+//
+// 100,000 products and 50,000 customers by default; --produtos 1000000 is the long run.
 
+#include "checkout/Clientes_Core.h"
+#include "checkout/Clientes_Lista_Unit.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
 #include "sale/Listas_Core.h"
@@ -11,29 +34,33 @@
 #include "widgets/Application.h"
 
 #include "support/Balcao.h"
+#include "support/Catalogo.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int PRODUTOS = 100000;
 constexpr int ITENS = 1000;
 
-struct Figuras {
-    double mediana, p90, maximo;
-};
+double mediana(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
 
-Figuras medir(int vezes, const std::function<void(int)>& acao) {
+// Milliseconds of each run of the action.
+std::vector<double> medir(int vezes, const std::function<void(int)>& acao) {
     std::vector<double> ms;
     ms.reserve(vezes);
     for (int i = 0; i < vezes; ++i) {
@@ -42,17 +69,23 @@ Figuras medir(int vezes, const std::function<void(int)>& acao) {
         acao(i);
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back()};
+    return ms;
 }
 
-void mostrar(const char* nome, const Figuras& f) {
-    std::printf("%-48s median %7.2f ms   p90 %7.2f ms   max %7.2f ms\n", nome, f.mediana, f.p90,
-                f.maximo);
+void figura(const char* nome, double ms) {
+    std::printf("%s: %.2f ms\n", nome, ms);
+    std::fflush(stdout);
 }
 
-QString cbarra(int i) {
-    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
+int argumento(int argc, char** argv, const char* nome, int padrao) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], nome) == 0) return std::max(1, std::atoi(argv[i + 1]));
+    return padrao;
+}
+
+void enter() {
+    QWidget* alvo = QApplication::focusWidget();
+    if (alvo) QTest::keyClick(alvo, Qt::Key_Return);
 }
 
 } // namespace
@@ -65,66 +98,122 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(m));
     });
     Application app(argc, argv);
-    const int scans = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+    const int produtos = argumento(argc, argv, "--produtos", 100000);
+    const int clientes = argumento(argc, argv, "--clientes", 50000);
+    const int scans = argumento(argc, argv, "--scans", 300);
 
     QElapsedTimer preparo;
     preparo.start();
-    Balcao b(
-        [](TSettings& s) {
-            s.conf_prod_qtd = false; // Enter in the search box enters the item
-            s.conf_prod_valor = false;
-        },
-        [](db::Connection& c) { Balcao::Catalogo_Grande(c, PRODUTOS); });
+    Balcao b({}, [&](db::Connection& c) {
+        Catalogo::Produtos(c, produtos);
+        Catalogo::Clientes(c, clientes);
+    });
+    std::fprintf(stderr, "catalogue written in %.1f s\n", preparo.elapsed() / 1000.0);
+    std::printf("produtos: %d\nclientes: %d\n", produtos, clientes);
+
     TVendas_Tab& v = b.w().Vendas();
+    db::Connection& c = b.dm().FDConnection1;
     v.Venda_Nova();
     {
         // An open sale of 1,000 items.
-        db::Connection& c = b.dm().FDConnection1;
         db::Transaction t(c);
         db::Query q(c);
         q.setSql(QStringLiteral(
             "insert into venda_produtos (venda_id, venda_cod, prod_id, produto, prod_cbarra,"
             " prod_medida, prod_venda, prod_qtd, prod_total, prod_geral) values (:venda_id,"
-            " :venda_cod, :prod_id, :produto, :prod_cbarra, 'UN', 2, 1, 2, 2)"));
+            " :venda_cod, :prod_id, :produto, :prod_cbarra, 'UN', :venda, 1, :venda, :venda)"));
         for (int i = 1; i <= ITENS; ++i) {
+            const Catalogo::Produto p = Catalogo::produto(1 + (i * 104729) % produtos);
             q.bind(QStringLiteral(":venda_id"), b.w().Venda.Venda_ID);
             q.bind(QStringLiteral(":venda_cod"), b.w().Venda.Venda_COD);
-            q.bind(QStringLiteral(":prod_id"), i);
-            q.bind(QStringLiteral(":produto"), QStringLiteral("Produto %1").arg(i));
-            q.bind(QStringLiteral(":prod_cbarra"), cbarra(i));
+            q.bind(QStringLiteral(":prod_id"), p.id);
+            q.bind(QStringLiteral(":produto"), p.produto);
+            q.bind(QStringLiteral(":prod_cbarra"), p.cbarra);
+            q.bind(QStringLiteral(":venda"), p.venda);
             q.exec();
         }
         t.commit();
     }
     v.Cupom_Busca();
-    std::printf("catalogue of %d products, open sale of %d items (set up in %.1f s)\n\n", PRODUTOS,
-                ITENS, preparo.elapsed() / 1000.0);
 
-    // The scan: the barcode typed into the search box at once (a scanner's burst is
-    // not what we time), then Enter down and up, until the list and total are shown.
+    // The scan: the barcode put into the search box at once (a scanner's burst is not
+    // what is timed), then Enter in each box until the item is stored, listed and
+    // totalled, then until the window is painted. The floor runs in turn with it, on the
+    // same connection, against a sale of its own.
+    db::Query& achar =
+        c.cachedQuery(QStringLiteral("select * from produtos where cbarra = :cbarra"));
+    db::Query& inserir = c.cachedQuery(QStringLiteral(
+        "insert into venda_produtos (venda_id, venda_cod, prod_id, produto, prod_cbarra, "
+        "prod_medida, prod_venda, prod_qtd, prod_total, prod_geral) values (-1, 'PISO', :prod_id, "
+        ":produto, :prod_cbarra, :prod_medida, :prod_venda, 1, :prod_venda, :prod_venda)"));
+    std::vector<double> scan, pintado, piso;
     QComboBox* busca = v.Edt_Prod_Busca;
-    const Figuras scan = medir(scans, [&](int i) {
+    QApplication::processEvents();
+    for (int i = 0; i < scans; ++i) {
+        const QString codigo = Catalogo::produto(1 + (i * 7919) % produtos).cbarra;
+        QElapsedTimer t;
+        t.start();
         v.Focar_Busca();
-        busca->setEditText(cbarra(1 + (i * 7919) % PRODUTOS));
-        QTest::keyClick(busca, Qt::Key_Return);
-        v.Lbx_Cupom->viewport()->repaint();
-        v.Lab_Cupom_Total->repaint();
-    });
+        busca->setEditText(codigo);
+        enter(); // the search box: the product is found
+        enter(); // the quantity box
+        enter(); // the price box: the item is entered, listed and totalled
+        scan.push_back(t.nsecsElapsed() / 1e6);
+        QApplication::processEvents(); // laid out again and painted, as the event loop does
+        pintado.push_back(t.nsecsElapsed() / 1e6);
+
+        const QString outro = Catalogo::produto(1 + (i * 6007) % produtos).cbarra;
+        t.start();
+        achar.bind(QStringLiteral(":cbarra"), outro);
+        achar.open();
+        inserir.bind(QStringLiteral(":prod_id"), achar.field("id").asInteger());
+        inserir.bind(QStringLiteral(":produto"), achar.field("produto").asString());
+        inserir.bind(QStringLiteral(":prod_cbarra"), outro);
+        inserir.bind(QStringLiteral(":prod_medida"), achar.field("medida").asString());
+        inserir.bind(QStringLiteral(":prod_venda"), achar.field("venda").asFloat());
+        achar.close();
+        inserir.exec();
+        piso.push_back(t.nsecsElapsed() / 1e6);
+    }
     const int linhas = v.Lbx_Cupom->model()->rowCount();
     if (linhas != ITENS + scans) {
         std::fprintf(stderr, "bench: the list holds %d rows, not %d\n", linhas, ITENS + scans);
         return 1;
     }
-    mostrar("barcode scan, Enter to list and total shown", scan);
+    figura("scan", mediana(scan));
+    figura("scan_pintado", mediana(pintado));
+    figura("piso_scan", mediana(piso));
+    std::printf("razao_scan: %.2f\n", mediana(scan) / mediana(piso));
 
-    db::Connection& c = b.dm().FDConnection1;
-    mostrar("name search, sale screen statement", medir(50, [&](int i) {
-                Produto_Pesquisar(c, QStringLiteral("Produto %1").arg(50000 + i), 7);
-            }));
-    mostrar("name search, product list (LIMIT 80, sorted)", medir(50, [&](int i) {
-                Produtos_Lista_Pesquisar(c, QStringLiteral("uto %1").arg(5 + i % 5),
-                                         QStringLiteral("estoque desc, produto"));
-            }));
+    const QString ordem = b.w().Config.conf_Buscar_OrderBy;
+    auto nome = [](int i) { return Catalogo::marca_tamanho(i * 977); };
+    auto marca = [](int i) { return Catalogo::marca((i * 37) % Catalogo::Marcas); };
+    figura("busca_nome", mediana(medir(50, [&](int i) { Produto_Pesquisar(c, nome(i), 7, 2); })));
+    figura("busca_lista",
+           mediana(medir(50, [&](int i) { Produtos_Lista_Pesquisar(c, nome(i), ordem); })));
+    figura("busca_marca",
+           mediana(medir(50, [&](int i) { Produtos_Lista_Pesquisar(c, marca(i), ordem); })));
+    const QString ampla = QString::fromLatin1(Catalogo::Palavra_Ampla);
+    figura("busca_ampla",
+           mediana(medir(20, [&](int) { Produtos_Lista_Pesquisar(c, ampla, ordem); })));
+    figura("busca_ampla_venda",
+           mediana(medir(20, [&](int) { Produto_Pesquisar(c, ampla, 7, 2); })));
+
+    // The customer search as the checkout opens it, on the main window.
+    figura("clientes_abrir", mediana(medir(30, [&](int) {
+               auto* lista = new TClientes_Lista(b.dm(), b.w().Config, b.w().Venda, &b.w());
+               lista->show();
+               QApplication::processEvents();
+               lista->close();
+               delete lista;
+           })));
+    const char* const pessoas[] = {"Maria Cavalcanti", "José Monteiro",  "Ana Gonçalves",
+                                   "Pedro Araújo",     "Júlia Teixeira", "Carlos Ramos"};
+    figura("clientes_busca", mediana(medir(30, [&](int i) {
+               Clientes_Pesquisar(c, QString::fromUtf8(pessoas[i % 6]));
+           })));
+    figura("clientes_busca_ampla",
+           mediana(medir(30, [&](int) { Clientes_Pesquisar(c, QStringLiteral("Silva")); })));
     MessageBox::clearShown();
     return 0;
 }

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh
+# Only what runs: the terminal (with the print library it loads), the print library's
+# settings program and the shipped database; not the tests and benchmarks.
+bash scripts/build.sh Ondavia Tarvel_PrintSerial Tarvel_ConfigDLL shipped_database
 
 BUILD_DIR=${ONDAVIA_BUILD_DIR:-build}
 RUN_DIR=$(mktemp -d)

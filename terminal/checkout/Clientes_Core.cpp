@@ -2,6 +2,7 @@
 
 #include "cloud/Http_Get.h"
 #include "cloud/JsonLeitor.h"
+#include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Settings.h"
@@ -22,21 +23,72 @@ TCliente_Validacao falha(Campo_Cliente campo, const char* mensagem, bool esvazia
 
 } // namespace
 
+namespace {
+
+// A customer tested in a walk of clientes_nome costs about as much as a candidate of the
+// trigram index sorted: counted as its equal, since names are walked in the order of their
+// first words, which a search often shares, so that a walk may read far more than the
+// average before it finds its fifty.
+constexpr double Custo_Caminhada = 1.0;
+
+// The forms a document may be stored in, besides the text typed: its digits alone, and its
+// digits punctuated as a CPF (123.456.789-09) or a CNPJ (12.345.678/0001-90). Customers
+// registered here keep the digits; the cloud account's keep whatever was typed there. A
+// text that is not eleven or fourteen digits gives itself, so that no form is empty (an
+// empty form would find every customer stored without a document).
+QStringList Documento_Formas(const QString& texto) {
+    const QString d = SoNumeros(texto);
+    if (d.size() == 11)
+        return {d, QStringLiteral("%1.%2.%3-%4")
+                       .arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2))};
+    if (d.size() == 14)
+        return {d, QStringLiteral("%1.%2.%3/%4-%5")
+                       .arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2))};
+    return {texto, texto};
+}
+
+} // namespace
+
 QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto) {
     const QString t = texto.trimmed();
-    QString padrao = t;
-    padrao.replace(u' ', u'%');
-    padrao = u'%' + padrao + u'%';
+    // The words in order, each space any run of characters; "%" and "_" typed are
+    // themselves.
+    const QString padrao = Like_Padrao_Palavras(t);
+
+    // A narrow text goes through the trigram index; an empty, short or broad one walks
+    // the customers in name order, which soon finds fifty (and at worst reads the index
+    // once, as a scan of the table would).
+    QString consulta = Trigramas_Consulta(t);
+    if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("clientes_busca")))
+        consulta.clear();
+    if (!consulta.isEmpty()) {
+        const qint64 teto =
+            Busca_Teto_Candidatos(c, QStringLiteral("clientes"), 50, Custo_Caminhada);
+        if (Trigramas_Contar(c, QStringLiteral("clientes_busca"), consulta, teto) >= teto)
+            consulta.clear();
+    }
 
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from clientes where 1"));
-    q.addSql(QStringLiteral("and ((id=:id) or (cpf_cnpj=:texto) or (rg_ie=:texto)"));
-    q.addSql(QStringLiteral("or (nome like :padrao) or (apelido like :padrao))"));
-    q.addSql(QStringLiteral("order by nome LIMIT 50"));
+    q.addSql(QStringLiteral("and ((id=:id) or (cpf_cnpj in (:texto, :doc_digitos, "
+                            ":doc_pontuado)) or (rg_ie=:texto)"));
+    if (consulta.isEmpty())
+        q.addSql(QStringLiteral("or (nome like :padrao ESCAPE '\\') or (apelido like :padrao "
+                                "ESCAPE '\\'))"));
+    else
+        q.addSql(QStringLiteral("or ((id in (%1)) and ((nome like :padrao ESCAPE '\\') or "
+                                "(apelido like :padrao ESCAPE '\\'))))")
+                     .arg(Trigramas_Candidatos(QStringLiteral("clientes_busca"))));
+    // Customers of the same name follow their ids, whichever way they were found.
+    q.addSql(QStringLiteral("order by nome, id LIMIT 50"));
     q.bind(QStringLiteral(":id"), StringToInteger(t));
     q.bind(QStringLiteral(":texto"), t);
+    const QStringList documento = Documento_Formas(t);
+    q.bind(QStringLiteral(":doc_digitos"), documento[0]);
+    q.bind(QStringLiteral(":doc_pontuado"), documento[1]);
     q.bind(QStringLiteral(":padrao"), padrao);
+    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
     q.open();
     QList<TCliente_Linha> linhas;
     for (; !q.eof(); q.next()) {
@@ -250,8 +302,27 @@ QStringList Clientes_Cidades(db::Connection& c) {
     return coluna(c, QStringLiteral("select cidade from cidades group by cidade order by cidade"));
 }
 
-QStringList Clientes_Nomes(db::Connection& c) {
-    return coluna(c, QStringLiteral("select nome from clientes order by nome"));
+QStringList Clientes_Nomes_Iniciados(db::Connection& c, const QString& inicio, int limite) {
+    if (inicio.trimmed().isEmpty()) return {};
+    // Through the trigram index when the text has a word of three characters; otherwise
+    // the names are read in order (index clientes_nome) until enough begin with it.
+    QString consulta = Trigramas_Consulta(inicio);
+    if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("clientes_busca")))
+        consulta.clear();
+    db::Query q(c);
+    q.setSql(QStringLiteral("select distinct nome from clientes where %1 (nome like :inicio "
+                            "ESCAPE '\\') order by nome limit :limite")
+                 .arg(consulta.isEmpty() ? QString()
+                                         : QStringLiteral("(id in (%1)) and ")
+                                               .arg(Trigramas_Candidatos(
+                                                   QStringLiteral("clientes_busca")))));
+    q.bind(QStringLiteral(":inicio"), Like_Padrao_Inicio(inicio));
+    q.bind(QStringLiteral(":limite"), limite);
+    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
+    QStringList r;
+    for (q.open(); !q.eof(); q.next())
+        r.append(q.field(0).asString());
+    return r;
 }
 
 QString CEP_Host() {

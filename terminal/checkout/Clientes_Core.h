@@ -24,9 +24,11 @@ struct TCliente_Linha {
     QString credito;
 };
 
-// The customers whose id, cpf_cnpj or rg_ie equals the trimmed text, or whose name or
-// nickname holds its words in order ("jo si" finds "Jose da Silva"). At most 50, in name
-// order; an empty text lists the first 50.
+// The customers whose id, cpf_cnpj or rg_ie equals the trimmed text, whose cpf_cnpj is the
+// document typed with or without its dots, dash and slash, or whose name or
+// nickname holds its words in order ("jo si" finds "Jose da Silva"; "%" and "_" are
+// matched literally; through the trigram index when a word has three characters, see
+// Busca_Texto). At most 50, in name order (then id); an empty text lists the first 50.
 QList<TCliente_Linha> Clientes_Pesquisar(db::Connection& c, const QString& texto);
 
 // The texts of a row: the name in upper case, with " - [NICKNAME]" when the nickname
@@ -112,7 +114,10 @@ bool Cliente_Carregar(db::Connection& c, const QString& cpf, const QString& nome
 // The state and city lists of the form.
 QStringList Clientes_Estados(db::Connection& c);
 QStringList Clientes_Cidades(db::Connection& c);
-QStringList Clientes_Nomes(db::Connection& c);
+// The completion of the name field: up to `limite` distinct names that begin with the
+// text (ASCII letters in any case; "%" and "_" literal), in name order; none for an
+// empty text.
+QStringList Clientes_Nomes_Iniciados(db::Connection& c, const QString& inicio, int limite);
 
 // The public postal-code service; ONDAVIA_CEP_HOST replaces it with a base address
 // that includes the scheme ("http://127.0.0.1:8080").

@@ -1,5 +1,6 @@
 #include "Clientes_Lista_Unit.h"
 
+#include "checkout/Clientes_Nomes_Oferta.h"
 #include "widgets/Desenhos.h"
 #include "widgets/Lista_Modelo.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -280,6 +282,10 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
         c->setObjectName(QString::fromLatin1(nome));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // The grid gives the width: sized to its contents, the city list would measure the
+        // country's five thousand names at every opening.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
         c->installEventFilter(this);
         return c;
     };
@@ -422,10 +428,14 @@ TClientes_Lista::TClientes_Lista(TDModule& DModule, const TSettings& config, TVe
 TClientes_Lista::~TClientes_Lista() = default;
 
 void TClientes_Lista::Preencher_Listas() {
-    if (m_config.conf_Cliente_Lista) Cbx_Client_Nome->addItems(Clientes_Nomes(m_conexao));
+    if (m_config.conf_Cliente_Lista)
+        m_nomes = new TNomes_Oferta(m_conexao, Cbx_Client_Nome, [this] { focusNextChild(); }, this);
     Cbx_Client_Nome->setCurrentIndex(-1);
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
-    Cbx_Client_Cidade->addItems(Clientes_Cidades(m_conexao));
+    // A plain list of texts: an item object for each of the country's cities is slow to
+    // make at every opening.
+    Cbx_Client_Cidade->setModel(
+        new QStringListModel(Clientes_Cidades(m_conexao), Cbx_Client_Cidade));
     if (!m_config.Emp_UF.isEmpty()) escolher(Cbx_Client_Estado, m_config.Emp_UF);
     if (!m_config.Emp_Cidade.isEmpty()) escolher(Cbx_Client_Cidade, m_config.Emp_Cidade);
 }
@@ -752,6 +762,7 @@ bool TClientes_Lista::eventFilter(QObject* watched, QEvent* event) {
     } else if (TabControl1->currentWidget() == Tb_Cad && desce) {
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (enter && !(combo && combo->view()->isVisible())) {
+            if (watched == Cbx_Client_Nome && m_nomes) m_nomes->Aceitar();
             focusNextChild();
             return true;
         }

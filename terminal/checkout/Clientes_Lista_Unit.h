@@ -17,6 +17,7 @@ struct TSettings;
 struct TVenda;
 class TDModule;
 class TClientes_Modelo;
+class TNomes_Oferta;
 
 namespace db {
 class Connection;
@@ -107,6 +108,7 @@ private:
     const TSettings& m_config;
     TVenda& m_venda;
     TClientes_Modelo* m_modelo = nullptr;
+    TNomes_Oferta* m_nomes = nullptr; // the names offered, when Cliente_Lista is on
     QLabel* m_titulo = nullptr;
     qint32 m_carregado = 0; // the customer Abre_Cliente put into the form
     bool m_saindo = false;  // a field's exit is being handled

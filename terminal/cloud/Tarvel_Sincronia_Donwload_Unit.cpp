@@ -6,6 +6,7 @@
 #include "cloud/WebAPI.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "foundation/Schema.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -218,6 +219,14 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
             } catch (...) {
             }
             throw;
+        }
+        try {
+            // The rows written go into the name searches' indexes, here on the worker; the
+            // searches are exact without it, only slower. Into the database the sale screen
+            // uses, in parts short enough for its scans to go on meanwhile; into the new
+            // database of a full run, which nothing else reads yet, at once.
+            Busca_Indices_Aplicar(conexao, p.Completa ? 0 : 500);
+        } catch (const Error&) {
         }
         despejo.get();
         if (p.Completa) {

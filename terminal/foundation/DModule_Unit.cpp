@@ -107,6 +107,10 @@ void TDModule::DataModuleCreate() {
         Atualizar_Banco();
 }
 
+bool TDModule::Banco_E_Padrao(const QString& Banco) const {
+    return QFileInfo(Banco) == QFileInfo(Banco_Padrao());
+}
+
 bool TDModule::Conectar_Banco_Dados(const QString& Banco) {
     FDQuery1.close();
     FDQuery2.close();
@@ -116,10 +120,23 @@ bool TDModule::Conectar_Banco_Dados(const QString& Banco) {
     try {
         // The shipped database stays a single file so that it can be copied as it
         // stands; company databases log ahead, and keep every commit through a power cut.
-        const bool shipped = QFileInfo(Banco) == QFileInfo(Banco_Padrao());
+        const bool shipped = Banco_E_Padrao(Banco);
         FDConnection1.open(Banco, shipped ? db::Journal::Delete : db::Journal::Wal, db::Sync::Full);
     } catch (const Error&) {
         MessageBox::ShowMessage(QStringLiteral("Erro de conexão com o banco de dados!"));
+        return false;
+    }
+    if (!Banco_E_Padrao(Banco)) {
+        try {
+            // The name searches read rows spread over the whole catalogue; SQLite's own
+            // 2 MB of page cache holds little of a large one.
+            FDConnection1.exec(QStringLiteral("PRAGMA cache_size = -16384"));
+            // A company database from an older terminal gets the name searches' indexes.
+            Schema_Atualizar(FDConnection1);
+        } catch (const Error&) {
+            // Searches then read the whole table, as they did before; the next connection
+            // tries again.
+        }
     }
     if (FDConnection1.isOpen()) {
         try {

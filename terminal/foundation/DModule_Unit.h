@@ -66,6 +66,7 @@ public:
 
 private:
     void Atualizar_Banco();
+    bool Banco_E_Padrao(const QString& Banco) const;
     void Banco_Padrao_Verificar();
     // The damaged company database moved aside (its new name), or empty.
     QString Banco_Empresa_Afastar(const QString& banco);

@@ -91,6 +91,7 @@ QDateTime textToDateTime(const QString& text) {
 // ---- Connection ----
 
 Connection::~Connection() {
+    m_cached.clear(); // they detach themselves
     closeHandle();
     std::lock_guard lock(m_queriesLock);
     for (Query* query : m_queries)
@@ -239,6 +240,16 @@ void Connection::exec(const QString& sql) {
         sqlite3_free(error);
         throwWithSql(message, sql);
     }
+}
+
+Query& Connection::cachedQuery(const QString& sql) {
+    auto found = m_cached.find(sql);
+    if (found == m_cached.end()) {
+        auto query = std::make_unique<Query>(*this);
+        query->setSql(sql);
+        found = m_cached.emplace(sql, std::move(query)).first;
+    }
+    return *found->second;
 }
 
 namespace {

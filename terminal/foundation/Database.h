@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -88,6 +90,12 @@ public:
 
     sqlite3* handle() const; // throws when closed or used from another thread
 
+    // A query of this connection kept for the SQL text given, so that a statement run at
+    // every scan is prepared once and not at each run. It prepares again after a reopen,
+    // as any query does. The caller binds, runs and closes it; it must not be in use by
+    // an outer caller at the same time.
+    Query& cachedQuery(const QString& sql);
+
 private:
     friend class Query;
     friend class Transaction;
@@ -101,6 +109,7 @@ private:
     quint64 m_generation = 0; // counts opens, so a guard never touches a later connection
     std::mutex m_queriesLock;
     std::unordered_set<Query*> m_queries;
+    std::map<QString, std::unique_ptr<Query>> m_cached;
 };
 
 // The value of one column of the current row.

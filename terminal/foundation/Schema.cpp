@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <filesystem>
 #include <system_error>
@@ -120,8 +121,8 @@ void Schema_Caixa_Levar(db::Connection& connection, const QString& esquema) {
 
 QStringList Schema_DDL() {
     return QStringList{
-        // Sales rung up at this terminal.
-        QStringLiteral(R"(CREATE TABLE venda (
+               // Sales rung up at this terminal.
+               QStringLiteral(R"(CREATE TABLE venda (
     id INTEGER PRIMARY KEY,
     venda_cod TEXT DEFAULT '',
     Dt_Venda TEXT,
@@ -157,7 +158,7 @@ QStringList Schema_DDL() {
     prazo REAL DEFAULT 0,
     troco REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_produtos (
+               QStringLiteral(R"(CREATE TABLE venda_produtos (
     id INTEGER PRIMARY KEY,
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
@@ -175,7 +176,7 @@ QStringList Schema_DDL() {
     concluido INTEGER DEFAULT 0,
     apagado INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_cartao (
+               QStringLiteral(R"(CREATE TABLE venda_cartao (
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
     cliente TEXT DEFAULT '',
@@ -184,7 +185,7 @@ QStringList Schema_DDL() {
     valor REAL DEFAULT 0,
     parcelas INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE venda_cheque (
+               QStringLiteral(R"(CREATE TABLE venda_cheque (
     venda_id INTEGER DEFAULT 0,
     venda_cod TEXT DEFAULT '',
     cliente TEXT DEFAULT '',
@@ -195,12 +196,12 @@ QStringList Schema_DDL() {
     numero TEXT DEFAULT '',
     dt_compensacao TEXT
 ))"),
-        QStringLiteral(R"(CREATE TABLE vendas_descontos (
+               QStringLiteral(R"(CREATE TABLE vendas_descontos (
     venda_id INTEGER DEFAULT 0
 ))"),
 
-        // Catalogue and registers copied from the cloud account.
-        QStringLiteral(R"(CREATE TABLE produtos (
+               // Catalogue and registers copied from the cloud account.
+               QStringLiteral(R"(CREATE TABLE produtos (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     dt_cadastro TEXT,
@@ -220,7 +221,7 @@ QStringList Schema_DDL() {
     medida TEXT DEFAULT '',
     estoque REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE clientes (
+               QStringLiteral(R"(CREATE TABLE clientes (
     id INTEGER PRIMARY KEY,
     cod TEXT DEFAULT '',
     ativo INTEGER DEFAULT 1,
@@ -252,21 +253,21 @@ QStringList Schema_DDL() {
     cred_restante REAL DEFAULT 0,
     credito TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE funcionarios (
+               QStringLiteral(R"(CREATE TABLE funcionarios (
     id INTEGER PRIMARY KEY,
     nome TEXT DEFAULT '',
     ativo INTEGER DEFAULT 1
 ))"),
-        QStringLiteral(R"(CREATE TABLE cidades (
+               QStringLiteral(R"(CREATE TABLE cidades (
     id INTEGER PRIMARY KEY,
     uf TEXT DEFAULT '',
     cidade TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE rotas (
+               QStringLiteral(R"(CREATE TABLE rotas (
     id INTEGER PRIMARY KEY,
     rota TEXT DEFAULT ''
 ))"),
-        QStringLiteral(R"(CREATE TABLE pagamentos (
+               QStringLiteral(R"(CREATE TABLE pagamentos (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     plano TEXT DEFAULT '',
@@ -278,14 +279,14 @@ QStringList Schema_DDL() {
     periodicidade INTEGER DEFAULT 0,
     acrecimo REAL DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE cartoes (
+               QStringLiteral(R"(CREATE TABLE cartoes (
     id INTEGER PRIMARY KEY,
     ativo INTEGER DEFAULT 1,
     operadora TEXT DEFAULT '',
     credito INTEGER DEFAULT 0,
     debito INTEGER DEFAULT 0
 ))"),
-        QStringLiteral(R"(CREATE TABLE mensagens (
+               QStringLiteral(R"(CREATE TABLE mensagens (
     id INTEGER PRIMARY KEY,
     tipo TEXT DEFAULT '',
     dt_update TEXT,
@@ -297,15 +298,128 @@ QStringList Schema_DDL() {
     destinatario_id INTEGER DEFAULT 0
 ))"),
 
-        // Lookups of the sale screen, the item list, the reports and the synchronisation
-        // (which deletes customers by document once per customer it receives).
-        QStringLiteral("CREATE INDEX produtos_cbarra ON produtos (cbarra)"),
-        QStringLiteral("CREATE INDEX venda_concluido ON venda (concluido)"),
-        QStringLiteral("CREATE INDEX venda_dt_venda ON venda (Dt_Venda)"),
-        QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
-        QStringLiteral("CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
-        QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
-    } + Schema_Caixa_DDL();
+               // Lookups of the sale screen, the item list, the reports and the synchronisation
+               // (which deletes customers by document once per customer it receives).
+               QStringLiteral("CREATE INDEX produtos_cbarra ON produtos (cbarra)"),
+               QStringLiteral("CREATE INDEX venda_concluido ON venda (concluido)"),
+               QStringLiteral("CREATE INDEX venda_dt_venda ON venda (Dt_Venda)"),
+               QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
+               QStringLiteral(
+                   "CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
+               QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
+           } +
+           Schema_Indices_Busca() + Schema_Caixa_DDL();
+}
+
+namespace {
+
+// A trigram index of some text columns of a table, with the triggers that keep it in step
+// with every write to the table, whoever makes it.
+struct IndiceTrigramas {
+    const char* indice;
+    const char* tabela;
+    const char* colunas; // "produto, marca"
+};
+
+const IndiceTrigramas Indices_Trigramas[] = {
+    {"produtos_busca", "produtos", "produto, marca"},
+    {"clientes_busca", "clientes", "nome, apelido"},
+};
+
+// Each index has a queue of the rows written since it was last brought up to date: the
+// triggers only note the row's id there, and Busca_Indices_Aplicar moves the queue into
+// the index in one statement. A trigger that wrote to the index itself would make it
+// flush its pending pieces at every statement (an index savepoint flushes), about five
+// times the cost of the same rows indexed at once; a synchronisation of a million
+// products would spend most of its time there. Searches read the queue's rows as
+// candidates too, so that they never miss a row written since.
+QString fila(const QString& indice) {
+    return indice + QStringLiteral("_fila");
+}
+
+// detail=none keeps only which rows hold each piece (no positions): little more than half
+// the size, and enough, as the LIKE decides. The index keeps its own copy of the texts, so
+// that a row's old pieces can be dropped whatever happened to the row since (an INSERT OR
+// REPLACE deletes the row it replaces without running delete triggers).
+QStringList ddlTrigramas(const IndiceTrigramas& i) {
+    const QString indice = QString::fromLatin1(i.indice);
+    const QString tabela = QString::fromLatin1(i.tabela);
+    const QString colunas = QString::fromLatin1(i.colunas);
+    const QString anotar = QStringLiteral("INSERT OR IGNORE INTO %1 (id) VALUES (%2.id);");
+    // A row whose texts are those the index holds for it needs nothing: a synchronisation
+    // that writes the whole catalogue again changes few names. The texts are read from
+    // the index's own copy (its table "_content", columns c0, c1 ... in the index's
+    // order), a plain lookup by id, at a fraction of the cost of a query of the index.
+    QStringList iguais, mudou;
+    int n = 0;
+    for (const QString& c : colunas.split(QStringLiteral(", "))) {
+        iguais << QStringLiteral("(c%1 IS new.%2)").arg(n++).arg(c);
+        mudou << QStringLiteral("(old.%1 IS NOT new.%1)").arg(c);
+    }
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
+                       "detail=none, columnsize=0)")
+            .arg(indice, colunas),
+        QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
+        QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 WHEN NOT EXISTS "
+                       "(SELECT 1 FROM %1_content WHERE (id = new.id) AND %3) BEGIN\n    %4\nEND")
+            .arg(indice, tabela, iguais.join(QStringLiteral(" AND ")),
+                 anotar.arg(fila(indice), QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1_alterar AFTER UPDATE OF id, %2 ON %3 WHEN "
+                       "(old.id IS NOT new.id) OR %4 BEGIN\n    %5\n    %6\nEND")
+            .arg(indice, colunas, tabela, mudou.join(QStringLiteral(" OR ")),
+                 anotar.arg(fila(indice), QStringLiteral("old")),
+                 anotar.arg(fila(indice), QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1_excluir AFTER DELETE ON %2 BEGIN\n    %3\nEND")
+            .arg(indice, tabela, anotar.arg(fila(indice), QStringLiteral("old"))),
+    };
+}
+
+// Indexes of the searches by name. The product list's default order (estoque desc, ...)
+// walks produtos_estoque; a key of few distinct values keeps it cheap to write, where an
+// index of names (random places in a large index) would slow every synchronisation by
+// more than the searches gain. The customer list's order (nome) holds the columns that the
+// search tests, so that a walk in that order reads no table row it does not keep; and the
+// search by identity card.
+const char* const Indices_Ordem[] = {
+    "CREATE INDEX IF NOT EXISTS produtos_estoque ON produtos (estoque)",
+    "CREATE INDEX IF NOT EXISTS clientes_nome ON clientes (nome, apelido, cpf_cnpj, rg_ie)",
+    "CREATE INDEX IF NOT EXISTS clientes_rg_ie ON clientes (rg_ie)",
+};
+
+bool existe(db::Connection& c, const QString& tipo, const QString& nome) {
+    db::Query q(c);
+    q.setSql(QStringLiteral("select count(*) from sqlite_master where type=:tipo and name=:nome"));
+    q.bind(QStringLiteral(":tipo"), tipo);
+    q.bind(QStringLiteral(":nome"), nome);
+    q.open();
+    return q.field(0).asInt64() > 0;
+}
+
+// The index, its queue and its three triggers are there.
+bool inteiro(db::Connection& c, const QString& indice) {
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select count(*) from sqlite_master where name in (:indice, :fila, "
+                       ":inserir, :alterar, :excluir)"));
+    q.bind(QStringLiteral(":indice"), indice);
+    q.bind(QStringLiteral(":fila"), fila(indice));
+    for (const char* gatilho : {"inserir", "alterar", "excluir"})
+        q.bind(u':' + QLatin1String(gatilho), indice + u'_' + QLatin1String(gatilho));
+    q.open();
+    const bool sim = q.field(0).asInteger() == 5;
+    q.close();
+    return sim;
+}
+
+} // namespace
+
+QStringList Schema_Indices_Busca() {
+    QStringList r;
+    for (const char* sql : Indices_Ordem)
+        r << QString::fromLatin1(sql);
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        r << ddlTrigramas(i);
+    return r;
 }
 
 void Schema_Criar(db::Connection& connection) {
@@ -313,6 +427,91 @@ void Schema_Criar(db::Connection& connection) {
     for (const QString& statement : Schema_DDL())
         connection.exec(statement);
     transaction.commit();
+}
+
+void Schema_Atualizar(db::Connection& c) {
+    bool completo = true;
+    for (const char* sql : Indices_Ordem)
+        completo = completo &&
+                   existe(c, QStringLiteral("index"), QString::fromLatin1(sql).section(u' ', 5, 5));
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        completo = completo && inteiro(c, QString::fromLatin1(i.indice));
+    if (completo) {
+        Busca_Indices_Aplicar(c);
+        return;
+    }
+
+    db::Transaction t(c);
+    for (const char* sql : Indices_Ordem)
+        c.exec(QString::fromLatin1(sql));
+    for (const IndiceTrigramas& i : Indices_Trigramas) {
+        const QString indice = QString::fromLatin1(i.indice);
+        if (inteiro(c, indice)) continue;
+        // A piece missing means the index may have missed writes: it is made anew and
+        // filled once from the table.
+        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
+            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + indice + QLatin1String(gatilho));
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + indice);
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fila(indice));
+        for (const QString& ddl : ddlTrigramas(i))
+            c.exec(ddl);
+        c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT id, %2 FROM %3")
+                   .arg(indice, QString::fromLatin1(i.colunas), QString::fromLatin1(i.tabela)));
+    }
+    t.commit();
+    Busca_Indices_Aplicar(c);
+}
+
+bool Busca_Indice_Pronto(db::Connection& c, const QString& indice) {
+    return inteiro(c, indice);
+}
+
+void Busca_Indices_Aplicar(db::Connection& c, int lote) {
+    for (const IndiceTrigramas& i : Indices_Trigramas) {
+        const QString indice = QString::fromLatin1(i.indice);
+        if (!inteiro(c, indice)) continue;
+        const QString colunas = QString::fromLatin1(i.colunas);
+        // The rows noted, all of them or the next `lote` in id order.
+        const QString anotados =
+            lote > 0 ? QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT %2")
+                           .arg(fila(indice))
+                           .arg(lote)
+                     : QStringLiteral("SELECT id FROM %1").arg(fila(indice));
+        db::Query resta(c);
+        resta.setSql(QStringLiteral("select exists (select 1 from %1)").arg(fila(indice)));
+        for (bool primeiro = true;; primeiro = false) {
+            resta.open();
+            const bool ha = resta.field(0).asBoolean();
+            resta.close();
+            if (!ha) break;
+            // Between two parts the write lock is left free a moment, so that the sale
+            // screen's statements never wait long behind a synchronisation's end.
+            if (!primeiro) QThread::msleep(2);
+            db::Transaction t(c);
+            // Of the rows noted, those gone or whose texts are not those the index holds
+            // lose their old pieces and get their present ones; the others (a customer
+            // deleted and written again as it was) need nothing. Each statement makes the
+            // index flush once.
+            QStringList iguais;
+            for (const QString& coluna : colunas.split(QStringLiteral(", ")))
+                iguais << QStringLiteral("(i.%1 IS t.%1)").arg(coluna);
+            const QString indexado = QStringLiteral("EXISTS (SELECT 1 FROM %1 i WHERE (i.rowid = "
+                                                    "t.id) AND %2)")
+                                         .arg(indice, iguais.join(QStringLiteral(" AND ")));
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT f.id FROM (%2) f LEFT "
+                                  "JOIN %3 t ON t.id = f.id WHERE (t.id IS NULL) OR NOT %4)")
+                       .arg(indice, anotados, QString::fromLatin1(i.tabela), indexado));
+            c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT t.id, %3 FROM (%4) f "
+                                  "JOIN %5 t ON t.id = f.id WHERE NOT EXISTS (SELECT 1 FROM %1 i "
+                                  "WHERE i.rowid = t.id)")
+                       .arg(indice, colunas,
+                            QStringLiteral("t.") + QString(colunas).replace(QStringLiteral(", "),
+                                                                            QStringLiteral(", t.")),
+                            anotados, QString::fromLatin1(i.tabela)));
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(fila(indice), anotados));
+            t.commit();
+        }
+    }
 }
 
 namespace {

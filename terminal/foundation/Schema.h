@@ -27,3 +27,21 @@ void Schema_Criar(db::Connection& connection);
 // a database where the terminal would find it. One self-contained file (no log), safe to
 // copy as it stands. Throws DbError or FileError.
 void Schema_Criar_Arquivo(const QString& path);
+
+// The indexes of the searches by name (see Busca_Texto): indexes of the lists' orders,
+// and the trigram indexes of products' and customers' names with their triggers.
+QStringList Schema_Indices_Busca();
+// Gives a company database made before those indexes existed what it lacks, filling the
+// trigram indexes once from their tables, in one transaction; then brings them up to date
+// (Busca_Indices_Aplicar).
+void Schema_Atualizar(db::Connection& connection);
+
+// Moves the rows written since (noted by the triggers) into the trigram indexes, at the
+// cost of indexing them at once: for the end of a synchronisation, or any large write.
+// Searches are exact without it, reading those rows too; they are quicker with it. With
+// `lote` > 0 it goes `lote` rows to a transaction, leaving the write lock free in between
+// (for a worker while the sale screen works); otherwise one transaction per index. Not to
+// be called inside a transaction.
+void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
+// The trigram index `indice` (with its queue and triggers) is there to be used.
+bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);

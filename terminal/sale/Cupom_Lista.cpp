@@ -10,6 +10,11 @@ void CupomModel::Definir(QList<TItemCupom> itens, const QString& mascara) {
     TLista_Modelo::Definir(std::move(itens));
 }
 
+void CupomModel::Acrescentar(TItemCupom item, const QString& mascara) {
+    m_mascara = mascara;
+    TLista_Modelo::Acrescentar(std::move(item));
+}
+
 void CupomModel::Limpar() {
     TLista_Modelo::Definir({});
 }
@@ -61,7 +66,27 @@ void desenharIconeItem(QPainter* p, const QRectF& r, bool alerta) {
     p->restore();
 }
 
+constexpr int ICONE = 32;
+
 } // namespace
+
+// Every row is painted again whenever an item is entered (the view lays its rows out
+// anew), so what does not change from row to row is made once.
+CupomDelegate::CupomDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), m_negrito(Fonte_Courier(14, true)),
+      m_linha(Fonte_Courier(13, false)), m_metricaNegrito(m_negrito) {}
+
+const QPixmap& CupomDelegate::Icone(bool alerta, qreal escala) const {
+    QPixmap& icone = m_icones[alerta ? 1 : 0];
+    if (icone.isNull() || icone.devicePixelRatio() != escala) {
+        icone = QPixmap(QSize(ICONE, ICONE) * escala);
+        icone.setDevicePixelRatio(escala);
+        icone.fill(Qt::transparent);
+        QPainter p(&icone);
+        desenharIconeItem(&p, QRectF(0, 0, ICONE, ICONE), alerta);
+    }
+    return icone;
+}
 
 QSize CupomDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), ALTURA};
@@ -76,22 +101,20 @@ void CupomDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->fillRect(r, selecionada ? QColor(0xD6, 0xEC, 0xF6)
                                : (index.row() % 2 ? QColor(0xF7, 0xF9, 0xFA) : Qt::white));
 
-    desenharIconeItem(p, QRectF(r.left() + 8, r.top() + 13, 32, 32), acima);
+    p->drawPixmap(r.left() + 8, r.top() + 13, Icone(acima, p->device()->devicePixelRatioF()));
 
     const QString valor = index.data(CupomModel::ValorRole).toString();
-    const QFont fValor = Fonte_Courier(14, true);
-    const int largValor = QFontMetrics(fValor).horizontalAdvance(valor) + 16;
-    p->setFont(fValor);
+    const int largValor = m_metricaNegrito.horizontalAdvance(valor) + 16;
+    p->setFont(m_negrito);
     p->setPen(Qt::black);
     p->drawText(QRect(r.right() - largValor, r.top(), largValor - 8, r.height()),
                 Qt::AlignRight | Qt::AlignVCenter, valor);
 
     const QRect texto(r.left() + 50, r.top() + 4, r.width() - 50 - largValor, r.height() - 8);
-    p->setFont(Fonte_Courier(14, true));
     p->drawText(
         texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(p->font()).elidedText(index.data().toString(), Qt::ElideRight, texto.width()));
-    p->setFont(Fonte_Courier(13, false));
+        m_metricaNegrito.elidedText(index.data().toString(), Qt::ElideRight, texto.width()));
+    p->setFont(m_linha);
     p->setPen(acima ? QColor(Qt::red) : QColor(0x33, 0x33, 0x33));
     p->drawText(texto.adjusted(0, texto.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                 index.data(CupomModel::Linha2Role).toString());

@@ -3,6 +3,8 @@
 #include "sale/Produto_Core.h"
 #include "widgets/Lista_Modelo.h"
 
+#include <QFontMetrics>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 // The sale's item list as a model: rows are painted by CupomDelegate, so a list of a
@@ -14,6 +16,7 @@ public:
     using TLista_Modelo::TLista_Modelo;
 
     void Definir(QList<TItemCupom> itens, const QString& mascara);
+    void Acrescentar(TItemCupom item, const QString& mascara);
     void Limpar();
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -26,10 +29,18 @@ private:
 // quantity, price and discount line (red above stock), and the line total on the right.
 class CupomDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CupomDelegate(QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static constexpr int ALTURA = 58;
+
+private:
+    const QPixmap& Icone(bool alerta, qreal escala) const;
+
+    QFont m_negrito; // the name and the line total
+    QFont m_linha;   // barcode, quantity, price and discount
+    QFontMetrics m_metricaNegrito;
+    mutable QPixmap m_icones[2]; // the cart, the alert
 };

@@ -8,7 +8,7 @@ QStringList Devolucao_Motivos() {
 }
 
 QList<TProduto> Devolucao_Pesquisar(db::Connection& c, const QString& texto) {
-    return Produto_Pesquisar(c, texto, 0);
+    return Produto_Pesquisar(c, texto, 0, 2);
 }
 
 void Devolucao_Carregar(TDevolucaoProduto& p, const TProduto& achado) {

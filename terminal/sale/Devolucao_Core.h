@@ -31,7 +31,7 @@ struct TDevolucaoProduto {
 };
 
 // The sale screen's search without the scale label: barcode, id (digits only, fewer than
-// 8) or part of the name.
+// 8) or part of the name; at most the two rows the window needs (none, one, several).
 QList<TProduto> Devolucao_Pesquisar(db::Connection& c, const QString& texto);
 // Loads a found product: its price is both prices, and the quantity becomes 1 unless one
 // is already loaded.

@@ -1,5 +1,6 @@
 #include "Listas_Core.h"
 
+#include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 
@@ -13,16 +14,6 @@ bool soDigitos(const QString& t) {
     for (const QChar c : t)
         if (c < u'0' || c > u'9') return false;
     return !t.isEmpty();
-}
-
-// LIKE would read "%" and "_" in the typed text as wildcards; with ESCAPE they match
-// themselves, as the quote does.
-QString padraoLike(const QString& t) {
-    QString r = t;
-    r.replace(u'\\', QStringLiteral("\\\\"));
-    r.replace(u'%', QStringLiteral("\\%"));
-    r.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + r + u'%';
 }
 
 QStringList colunasProdutos(db::Connection& c) {
@@ -81,16 +72,50 @@ QString Produtos_Lista_OrderBy(const QString& conf_Buscar_OrderBy, const QString
     return partes.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// The orders that the index produtos_estoque can walk: those that begin with the stock
+// (rows of equal stock are sorted among themselves as the walk goes).
+bool ordemIndexada(const QString& ordem) {
+    return ordem.section(u',', 0, 0).section(u' ', 0, 0) == u"estoque";
+}
+
+// A row read in a walk of produtos_estoque costs about a third more than a candidate of
+// the trigram index read and sorted (measured on a catalogue of a million products).
+constexpr double Custo_Caminhada = 1.3;
+
+} // namespace
+
 QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto,
                                          const QString& conf_Buscar_OrderBy) {
     const QString T = texto.trimmed();
     if (T.isEmpty()) return {};
 
+    const bool digitos = soDigitos(T);
+    const QString ordem = Produtos_Lista_OrderBy(conf_Buscar_OrderBy, colunasProdutos(c));
+    // A broad text found in a good share of the catalogue is quicker to find by walking
+    // the catalogue in the list's order than by sorting all it matches; a narrow one goes
+    // through the trigram index.
+    QString consulta;
+    if (!digitos) {
+        consulta = Trigramas_Consulta(T);
+        if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("produtos_busca")))
+            consulta.clear();
+        if (!consulta.isEmpty() && ordemIndexada(ordem)) {
+            const qint64 teto =
+                Busca_Teto_Candidatos(c, QStringLiteral("produtos"), 80, Custo_Caminhada);
+            if (Trigramas_Contar(c, QStringLiteral("produtos_busca"), consulta, teto) >= teto)
+                consulta.clear();
+        }
+    }
+
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from produtos where 1 "));
+    if (!consulta.isEmpty())
+        q.addSql(QStringLiteral("and (id in (%1)) ")
+                     .arg(Trigramas_Candidatos(QStringLiteral("produtos_busca"))));
     q.addSql(QStringLiteral("and ("));
-    const bool digitos = soDigitos(T);
     if (digitos && T.size() < 9) {
         q.addSql(QStringLiteral("(id=:id)"));
         q.addSql(QStringLiteral("or (cbarra=:cbarra)"));
@@ -101,15 +126,16 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
         q.addSql(QStringLiteral("or (marca LIKE :padrao ESCAPE '\\')"));
     }
     q.addSql(QStringLiteral(") "));
-    q.addSql(QStringLiteral("order by ") +
-             Produtos_Lista_OrderBy(conf_Buscar_OrderBy, colunasProdutos(c)));
+    // Rows equal in the order follow their ids, whichever way they were found.
+    q.addSql(QStringLiteral("order by ") + ordem + QStringLiteral(", id"));
     q.addSql(QStringLiteral("LIMIT 80"));
 
     if (digitos && T.size() < 9) q.bind(QStringLiteral(":id"), StringToInteger(T));
     if (digitos)
         q.bind(QStringLiteral(":cbarra"), T);
     else
-        q.bind(QStringLiteral(":padrao"), padraoLike(T));
+        q.bind(QStringLiteral(":padrao"), Like_Padrao(T));
+    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
 
     QList<TProduto> lista;
     for (q.open(); !q.eof(); q.next())

@@ -11,10 +11,11 @@ class Connection;
 }
 
 // The product list's search: the id or barcode for a text of digits (fewer than 9),
-// only the barcode for 9 digits or more, otherwise a piece of the name or of the brand.
-// The text is bound, never pasted: a quote, "%" and "_" match themselves. At most 80
-// rows, in the sort order of the settings (see Produtos_Lista_OrderBy). An empty or
-// blank text gives no rows.
+// only the barcode for 9 digits or more, otherwise a piece of the name or of the brand
+// (through the trigram index from three characters, see Busca_Texto). The text is bound,
+// never pasted: a quote, "%" and "_" match themselves. At most 80 rows, in the sort order
+// of the settings (see Produtos_Lista_OrderBy), rows equal in it by id. An empty or blank
+// text gives no rows.
 QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto,
                                          const QString& conf_Buscar_OrderBy);
 

@@ -1,10 +1,13 @@
 #include "Produto_Core.h"
 
+#include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
 #include "foundation/QueloUtil_Unit.h"
 
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,20 +15,6 @@ bool soDigitos(const QString& t) {
     for (QChar ch : t)
         if (ch < u'0' || ch > u'9') return false;
     return true;
-}
-
-// The operator's text as a LIKE pattern matched literally: "50%" is not "anything
-// starting with 50", and "_" is not "any character".
-QString padraoLike(const QString& t) {
-    QString r;
-    r.reserve(t.size() + 2);
-    r += u'%';
-    for (QChar ch : t) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') r += u'\\';
-        r += ch;
-    }
-    r += u'%';
-    return r;
 }
 
 TProduto lerProduto(const db::Query& q) {
@@ -55,29 +44,79 @@ QString corta(const QString& t, qsizetype n) {
 
 } // namespace
 
-QList<TProduto> Produto_Pesquisar(db::Connection& c, const QString& texto, qint32 balanca_qtdcod) {
-    const QString T = texto.trimmed();
-    const bool digitos = !T.isEmpty() && soDigitos(T);
+namespace {
 
-    db::Query q(c);
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from produtos where"));
-    q.addSql(QStringLiteral("((cbarra=:cbarra)"));
-    if (balanca_qtdcod > 0)
-        q.addSql(QStringLiteral("or ((cbarra=:cbarra_balanca) and (medida = 'KG'))"));
-    if (digitos && T.size() < 8) q.addSql(QStringLiteral(" or (id=:id)"));
-    if (!T.isEmpty() && !digitos)
-        q.addSql(QStringLiteral(" or (produto LIKE :produto ESCAPE '\\')"));
-    q.addSql(QStringLiteral(")"));
-
-    q.bind(QStringLiteral(":cbarra"), T);
-    if (balanca_qtdcod > 0) q.bind(QStringLiteral(":cbarra_balanca"), T.left(balanca_qtdcod));
-    if (digitos && T.size() < 8) q.bind(QStringLiteral(":id"), StringToInteger(T));
-    if (!T.isEmpty() && !digitos) q.bind(QStringLiteral(":produto"), padraoLike(T));
-
+// The rows of a query, closed afterwards (so that a kept statement holds no lock).
+QList<TProduto> lerTodos(db::Query& q) {
     QList<TProduto> r;
     for (q.open(); !q.eof(); q.next())
         r.append(lerProduto(q));
+    q.close();
+    return r;
+}
+
+// The products whose name holds the text, in id order, at most `limite` (all for -1).
+QList<TProduto> produtosPorNome(db::Connection& c, const QString& T, qint64 limite) {
+    const QString consulta = Trigramas_Consulta(T);
+    if (!consulta.isEmpty() && Trigramas_Disponivel(c, QStringLiteral("produtos_busca"))) {
+        // The index gives its rows in id order, so that the first rows found end the walk;
+        // the rows written since it was brought up to date are read apart.
+        db::Query& q = c.cachedQuery(QStringLiteral(
+            "select p.* from produtos_busca f cross join produtos p on p.id = f.rowid "
+            "where (f.produtos_busca match :consulta) and (p.produto LIKE :produto ESCAPE '\\') "
+            "order by f.rowid limit :limite"));
+        q.bind(QStringLiteral(":consulta"), consulta);
+        q.bind(QStringLiteral(":produto"), Like_Padrao(T));
+        q.bind(QStringLiteral(":limite"), limite);
+        QList<TProduto> r = lerTodos(q);
+        db::Query& novos = c.cachedQuery(QStringLiteral(
+            "select p.* from produtos_busca_fila f cross join produtos p on p.id = f.id "
+            "where (p.produto LIKE :produto ESCAPE '\\') order by f.id limit :limite"));
+        novos.bind(QStringLiteral(":produto"), Like_Padrao(T));
+        novos.bind(QStringLiteral(":limite"), limite);
+        for (const TProduto& p : lerTodos(novos))
+            if (std::none_of(r.cbegin(), r.cend(), [&](const TProduto& x) { return x.id == p.id; }))
+                r.append(p);
+        return r;
+    }
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select * from produtos where (produto LIKE :produto ESCAPE '\\') "
+                       "order by id limit :limite"));
+    q.bind(QStringLiteral(":produto"), Like_Padrao(T));
+    q.bind(QStringLiteral(":limite"), limite);
+    return lerTodos(q);
+}
+
+} // namespace
+
+QList<TProduto> Produto_Pesquisar(db::Connection& c, const QString& texto, qint32 balanca_qtdcod,
+                                  int limite) {
+    const QString T = texto.trimmed();
+    const bool digitos = !T.isEmpty() && soDigitos(T);
+
+    // The codes: a few rows at most, each through an index. The statement is kept, as
+    // a scan runs it every time.
+    QString sql = QStringLiteral("select * from produtos where ((cbarra=:cbarra)");
+    if (balanca_qtdcod > 0)
+        sql += QStringLiteral(" or ((cbarra=:cbarra_balanca) and (medida = 'KG'))");
+    if (digitos && T.size() < 8) sql += QStringLiteral(" or (id=:id)");
+    sql += u')';
+    db::Query& q = c.cachedQuery(sql);
+    q.bind(QStringLiteral(":cbarra"), T);
+    if (balanca_qtdcod > 0) q.bind(QStringLiteral(":cbarra_balanca"), T.left(balanca_qtdcod));
+    if (digitos && T.size() < 8) q.bind(QStringLiteral(":id"), StringToInteger(T));
+    QList<TProduto> r = lerTodos(q);
+
+    // Part of the name, for any text that is not only digits.
+    if (!T.isEmpty() && !digitos) {
+        for (const TProduto& p : produtosPorNome(c, T, limite > 0 ? limite : -1)) {
+            const bool repetido =
+                std::any_of(r.cbegin(), r.cend(), [&](const TProduto& x) { return x.id == p.id; });
+            if (!repetido) r.append(p);
+        }
+    }
+    std::sort(r.begin(), r.end(), [](const TProduto& a, const TProduto& b) { return a.id < b.id; });
+    if (limite > 0 && r.size() > limite) r.resize(limite);
     return r;
 }
 
@@ -181,17 +220,24 @@ TPrecoDigitado Produto_Preco_Digitado(const TProdutoEntrada& e, double digitado,
     return r;
 }
 
-qint64 Produto_Insert(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
-                      const TProdutoEntrada& e, const QString& mascara, const QDateTime& agora) {
-    if (e.Prod_ID == 0) return 0;
+TItemCupom Produto_Insert_Item(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
+                               const TProdutoEntrada& e, const QString& mascara,
+                               const QDateTime& agora) {
+    TItemCupom item;
+    if (e.Prod_ID == 0) return item;
     // The figures stored are those the entry shows, with the rounding of the mask.
     TProdutoEntrada copia = e;
     const TProdutoCalculo calc = Produto_Calc(copia, mascara, agora);
-    const double quant = StringToFloat(calc.Lab_Prod_Quant);
+    item.produto = e.Nome;
+    item.prod_cbarra = e.CBarra;
+    item.prod_qtd = StringToFloat(calc.Lab_Prod_Quant);
+    item.prod_venda = e.Prod_Venda;
+    item.prod_desc = StringToFloat(calc.Lab_Prod_Desc);
+    item.prod_geral = StringToFloat(calc.Lab_Prod_Total);
+    item.Acima_Estoque = item.prod_qtd > e.Prod_Estoque;
     const double unitario = StringToFloat(calc.Lab_Prod_Unitario);
 
-    db::Query q(c);
-    q.setSql(QStringLiteral(
+    db::Query& q = c.cachedQuery(QStringLiteral(
         "INSERT INTO venda_produtos (venda_id, venda_cod, prod_id, produto, prod_cbarra, "
         "prod_medida, prod_venda, prod_qtd, prod_total, prod_desc, prod_descCC, Prod_Acrec, "
         "prod_geral, concluido, apagado)"
@@ -201,20 +247,26 @@ qint64 Produto_Insert(db::Connection& c, qint32 Venda_ID, const QString& Venda_C
     q.bind(QStringLiteral(":venda_id"), Venda_ID);
     q.bind(QStringLiteral(":venda_cod"), Venda_COD);
     q.bind(QStringLiteral(":prod_id"), e.Prod_ID);
-    q.bind(QStringLiteral(":produto"), e.Nome);
-    q.bind(QStringLiteral(":prod_cbarra"), e.CBarra);
+    q.bind(QStringLiteral(":produto"), item.produto);
+    q.bind(QStringLiteral(":prod_cbarra"), item.prod_cbarra);
     q.bind(QStringLiteral(":prod_medida"), e.Medida);
-    q.bind(QStringLiteral(":prod_venda"), e.Prod_Venda);
-    q.bind(QStringLiteral(":prod_qtd"), quant);
-    q.bind(QStringLiteral(":prod_total"), unitario * quant);
-    q.bind(QStringLiteral(":prod_desc"), StringToFloat(calc.Lab_Prod_Desc));
+    q.bind(QStringLiteral(":prod_venda"), item.prod_venda);
+    q.bind(QStringLiteral(":prod_qtd"), item.prod_qtd);
+    q.bind(QStringLiteral(":prod_total"), unitario * item.prod_qtd);
+    q.bind(QStringLiteral(":prod_desc"), item.prod_desc);
     q.bind(QStringLiteral(":prod_descCC"), 0.0);
     q.bind(QStringLiteral(":Prod_Acrec"), 0.0);
-    q.bind(QStringLiteral(":prod_geral"), StringToFloat(calc.Lab_Prod_Total));
+    q.bind(QStringLiteral(":prod_geral"), item.prod_geral);
     q.bind(QStringLiteral(":concluido"), 0);
     q.bind(QStringLiteral(":apagado"), 0);
     q.exec();
-    return c.lastInsertId();
+    item.id = c.lastInsertId();
+    return item;
+}
+
+qint64 Produto_Insert(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
+                      const TProdutoEntrada& e, const QString& mascara, const QDateTime& agora) {
+    return Produto_Insert_Item(c, Venda_ID, Venda_COD, e, mascara, agora).id;
 }
 
 QString TItemCupom::Linha1() const {

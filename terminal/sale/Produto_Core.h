@@ -27,11 +27,13 @@ struct TProduto {
 
 // The product search of the sale screen's search box: the barcode, a scale label's code
 // part (when balanca_qtdcod > 0) among "KG" products, the id (digits only, fewer than 8)
-// or part of the name (any text that is not only digits). The text is always bound,
-// never pasted into the statement; "%" and "_" in it are matched literally. The text is
-// trimmed first; an empty one matches only products without a barcode. Rows in database
-// order.
-QList<TProduto> Produto_Pesquisar(db::Connection& c, const QString& texto, qint32 balanca_qtdcod);
+// or part of the name (any text that is not only digits; through the trigram index from
+// three characters, see Busca_Texto). The text is always bound, never pasted into the
+// statement; "%" and "_" in it are matched literally. The text is trimmed first; an
+// empty one matches only products without a barcode. Rows in id order; the first
+// `limite` of them when limite > 0 (the sale screen needs two: none, one, or several).
+QList<TProduto> Produto_Pesquisar(db::Connection& c, const QString& texto, qint32 balanca_qtdcod,
+                                  int limite = 0);
 
 // True when the row was found through the scale label: its barcode is the first
 // balanca_qtdcod characters of the text, the text holds more than those (the bare code of
@@ -104,11 +106,6 @@ TPrecoDigitado Produto_Preco_Digitado(const TProdutoEntrada& e, double digitado,
                                       qint32 conf_venda_altvalor, double conf_Desc_Limit,
                                       const QString& mascara);
 
-// Adds the entry as an item of the sale; the figures stored are those shown with the
-// mask. Returns the item's id.
-qint64 Produto_Insert(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
-                      const TProdutoEntrada& e, const QString& mascara, const QDateTime& agora);
-
 // One row of the item list.
 struct TItemCupom {
     qint64 id = 0;
@@ -126,6 +123,17 @@ struct TItemCupom {
     QString Linha2(const QString& mascara) const;
     QString Valor(const QString& mascara) const; // line total with the mask
 };
+
+// Adds the entry as an item of the sale; the figures stored are those shown with the
+// mask. Returns the item's id (0, and nothing stored, when no product is in the entry).
+qint64 Produto_Insert(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
+                      const TProdutoEntrada& e, const QString& mascara, const QDateTime& agora);
+// The same, returning the item's row as Cupom_Itens reads it back, its stock test made
+// against the entry's stock; so that the list grows by that row without reading the sale
+// again. The insert's statement is kept prepared on the connection.
+TItemCupom Produto_Insert_Item(db::Connection& c, qint32 Venda_ID, const QString& Venda_COD,
+                               const TProdutoEntrada& e, const QString& mascara,
+                               const QDateTime& agora);
 
 // The active items of a sale, in database order.
 QList<TItemCupom> Cupom_Itens(db::Connection& c, qint32 Venda_ID);

@@ -35,6 +35,12 @@ const char* ESTILO_QTD_NORMAL = "QLineEdit { font-size: 24px; padding: 6px; bord
 const char* ESTILO_QTD_ACIMA = "QLineEdit { font-size: 24px; padding: 6px; border: 2px solid "
                                "red; border-radius: 6px; background: #F08080; }";
 
+// A style sheet is parsed and the widget polished again at every set, which a scan
+// would pay several times over for the same look.
+void Estilo(QWidget* w, const QString& estilo) {
+    if (w->styleSheet() != estilo) w->setStyleSheet(estilo);
+}
+
 } // namespace
 
 // ---- The sale's life -------------------------------------------------------------------
@@ -144,8 +150,9 @@ void TVendas_Tab::Limpar_Rotulos_Entrada() {
 void TVendas_Tab::Produto_Busca(const QString& texto) {
     if (V().Venda_ID <= 0) Venda_Nova();
     const QString T = texto.trimmed();
+    // Two rows tell all the screen needs: none, one, or several (the product list).
     const QList<TProduto> achados =
-        Produto_Pesquisar(m_principal.DModule().FDConnection1, T, Config().conf_balanca_qtdcod);
+        Produto_Pesquisar(m_principal.DModule().FDConnection1, T, Config().conf_balanca_qtdcod, 2);
     TProdutoEntrada& p = P();
     const QString mascara = Mascara();
 
@@ -205,21 +212,19 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
 }
 
 void TVendas_Tab::Produto_Calc() {
-    Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_NORMAL));
-    Lab_Prod_Quant->setStyleSheet(Lab_Prod_Medida->styleSheet() +
-                                  QStringLiteral("font-size: 28px; font-weight: bold;"));
     const TProdutoCalculo c = ::Produto_Calc(P(), Mascara(), QDateTime::currentDateTime());
     Lab_Prod_Unitario->setText(c.Lab_Prod_Unitario);
     Edt_Prod_Valor->setText(c.Lab_Prod_Unitario);
     Lab_Prod_Quant->setText(c.Lab_Prod_Quant);
     Lab_Prod_Desc->setText(c.Lab_Prod_Desc);
     Lab_Prod_Total->setText(c.Lab_Prod_Total);
-    if (c.Acima_Estoque) {
-        // The item can still be entered; the red box only warns.
-        Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_ACIMA));
-        Lab_Prod_Quant->setStyleSheet(
-            QStringLiteral("font-size: 28px; font-weight: bold; color: red;"));
-    }
+    // The item can still be entered above stock; the red box only warns.
+    Estilo(Edt_Prod_Qtd,
+           QString::fromLatin1(c.Acima_Estoque ? ESTILO_QTD_ACIMA : ESTILO_QTD_NORMAL));
+    Estilo(Lab_Prod_Quant, c.Acima_Estoque
+                               ? QStringLiteral("font-size: 28px; font-weight: bold; color: red;")
+                               : Lab_Prod_Medida->styleSheet() +
+                                     QStringLiteral("font-size: 28px; font-weight: bold;"));
 }
 
 void TVendas_Tab::Produto_Insert() {
@@ -228,14 +233,19 @@ void TVendas_Tab::Produto_Insert() {
         Focar_Busca();
         return;
     }
-    ::Produto_Insert(m_principal.DModule().FDConnection1, V().Venda_ID, V().Venda_COD, P(),
-                     Mascara(), QDateTime::currentDateTime());
+    TItemCupom item =
+        Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID, V().Venda_COD, P(),
+                            Mascara(), QDateTime::currentDateTime());
     Produto_Limpa();
-    Cupom_Busca();
+    // The list and the total grow by the item entered; the sale is not read again.
+    Cupom_Preparar();
+    V().Venda_Produtos += item.prod_geral;
+    m_cupom->Acrescentar(std::move(item), Mascara());
+    Cupom_Mostrar_Total();
 }
 
 void TVendas_Tab::Produto_Limpa() {
-    Edt_Prod_Qtd->setStyleSheet(QString::fromLatin1(ESTILO_QTD_NORMAL));
+    Estilo(Edt_Prod_Qtd, QString::fromLatin1(ESTILO_QTD_NORMAL));
     P() = TProdutoEntrada{};
     P().Prod_Dt_Promo = QDateTime::currentDateTime();
     Limpar_Rotulos_Entrada();
@@ -264,12 +274,21 @@ void TVendas_Tab::Produto_Consulta() {
 // ---- The item list ---------------------------------------------------------------------
 
 void TVendas_Tab::Cupom_Busca() {
-    Btn_Prod_Delete->hide();
-    m_principal.Sincronia_Animacao(false);
-    Lbx_Cupom->show();
+    Cupom_Preparar();
     QList<TItemCupom> itens = Cupom_Itens(m_principal.DModule().FDConnection1, V().Venda_ID);
     V().Venda_Produtos = Cupom_Soma(itens);
     m_cupom->Definir(std::move(itens), Mascara());
+    Cupom_Mostrar_Total();
+}
+
+void TVendas_Tab::Cupom_Preparar() {
+    Btn_Prod_Delete->hide();
+    m_principal.Sincronia_Animacao(false);
+    Lbx_Cupom->show();
+}
+
+// The sale's total and discount under the list, and the last row selected.
+void TVendas_Tab::Cupom_Mostrar_Total() {
     Lab_Cupom_Total->setText(FormatFloat(Mascara(), V().Venda_Produtos - V().Venda_Desconto));
     if (V().Venda_Desconto > 0) {
         Lab_Cupom_Desc->setText(QStringLiteral("Desc: R$ ") +

@@ -112,6 +112,8 @@ private:
     void Selecionar_Linha(const QModelIndex& index);
     void Menu_Linha(const QPoint& pos);
     void Limpar_Rotulos_Entrada();
+    void Cupom_Preparar();       // steps of Cupom_Busca before the rows
+    void Cupom_Mostrar_Total();  // and after them
     void Focar_Caixa_Seguinte(); // quantity box, else price box
     void Mostrar_Imagem(const QString& arquivo);
     void Mostrar_Imagem(const QImage& img);

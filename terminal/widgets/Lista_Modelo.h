@@ -15,6 +15,13 @@ public:
         m_linhas = std::move(linhas);
         endResetModel();
     }
+    // One row more at the end, without resetting the view.
+    void Acrescentar(T linha) {
+        const int n = int(m_linhas.size());
+        beginInsertRows(QModelIndex(), n, n);
+        m_linhas.append(std::move(linha));
+        endInsertRows();
+    }
     const QList<T>& Linhas() const { return m_linhas; }
     bool Tem(int linha) const { return linha >= 0 && linha < m_linhas.size(); }
     const T& Linha(int linha) const { return m_linhas.at(linha); }

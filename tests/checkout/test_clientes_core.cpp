@@ -86,7 +86,11 @@ TEST_F(ClientesCore, SearchByIdDocumentRgAndNamePattern) {
         {"  52998224725 ", {7}},  // the document, trimmed
         {"MG-12.345", {7}},       // the identity card exactly as stored
         {"390.533.447-05", {30}}, // a punctuated document as stored
-        {"39053344705", {}},      // ... is not found by its digits
+        {"39053344705", {30}},    // ... and by its digits
+        {"529.982.247-25", {7}},  // a document stored as digits, typed punctuated
+        {"529982247-25", {7}},    // ... or half of it
+        {"11.444.777/0001-61", {12}}, // a CNPJ alike
+        {"114.447.770-00", {}},   // the CNPJ's first eleven digits are no CPF of it
         {"jo si", {12, 7}},       // the words in order, any case; name order
         {"si jo", {}},            // not in the other order
         {"aninha", {30}},         // the nickname
@@ -96,6 +100,99 @@ TEST_F(ClientesCore, SearchByIdDocumentRgAndNamePattern) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(ids(QString::fromUtf8(c.texto)), c.esperado) << c.texto;
+}
+
+TEST_F(ClientesCore, SearchGivesTheRowsOfItsLikeStatementWithPercentAndUnderscoreLiteral) {
+    const char* const especiais[] = {
+        "José da Silva", "JOSÉ DA SILVA",   "josé silva",    "Ana O'Hara",  "Loja 50% Off",
+        "Bar_do_Zé",     "Barra do Zé",     "Maria D'Ávila", "MARIA ÁVILA", "Jo Si",
+        "Silva Santos",  "Santos da Silva", "Ana",           "Oto",         "Zé",
+    };
+    const char* const nomes[] = {"Maria", "João", "Ana", "Pedro", "Lucas", "Antônia"};
+    const char* const sobrenomes[] = {"Silva", "Souza", "Oliveira", "Santos", "Lima"};
+    {
+        db::Transaction t(conn);
+        int id = 1;
+        for (const char* nome : especiais)
+            cliente(id++, QString::fromUtf8(nome), QString(), QString::fromUtf8(nome).left(3));
+        // Enough customers that "Silva" is broad (walked in name order) and "Oliveira" is
+        // narrow (through the index).
+        for (int i = 0; i < 300; ++i)
+            cliente(100 + i,
+                    QString::fromUtf8(nomes[i % 6]) + u' ' +
+                        QString::fromUtf8(sobrenomes[i % 2 == 0 ? 0 : i % 5]),
+                    QStringLiteral("%1").arg(i), QStringLiteral("Nick%1").arg(i % 4));
+        t.commit();
+        Busca_Indices_Aplicar(conn);
+    }
+    // Customers registered since the index was brought up to date are found alike.
+    cliente(900, "Oliveira Nova", "", "Nova");
+    conn.exec("update clientes set nome = 'Silva Renomeado' where id = 2");
+    const QString sql = "select id from clientes where 1 and ((id=:id) or (cpf_cnpj=:texto) or "
+                        "(rg_ie=:texto) or (nome like :padrao ESCAPE '\\') or (apelido like "
+                        ":padrao ESCAPE '\\')) order by nome, id LIMIT 50";
+    const char* const textos[] = {
+        "",
+        "%",
+        "_",
+        "50%",
+        "bar_do",
+        "r_d",
+        "jo si",
+        "JO SI",
+        "josé",
+        "JOSÉ",
+        "silva",
+        "SILVA",
+        "oliveira",
+        "oliv",
+        "d'ávila",
+        "ÁVILA",
+        "ávila",
+        "o'hara",
+        "ana",
+        "ana o",
+        "a",
+        "zé",
+        "santos silva",
+        "silva santos",
+        "nick1",
+        "maria  silva",
+        "107",
+        "antônia lima",
+        "nada disso",
+        "\\",
+    };
+    for (const char* t : textos) {
+        const QString texto = QString::fromUtf8(t);
+        db::Query q(conn);
+        q.setSql(sql);
+        q.bind(":id", StringToInteger(texto));
+        q.bind(":texto", texto);
+        QString padrao = texto;
+        padrao.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_").replace(" ", "%");
+        q.bind(":padrao", "%" + padrao + "%");
+        QList<qint32> esperado;
+        for (q.open(); !q.eof(); q.next())
+            esperado << q.field(0).asInteger();
+        EXPECT_EQ(ids(texto), esperado) << t;
+    }
+    // "%" is a percent sign, not every customer.
+    EXPECT_EQ(ids("%"), QList<qint32>{5});
+}
+
+TEST_F(ClientesCore, NamesForCompletionBeginWithTheTextInAnyCase) {
+    int id = 1;
+    for (const char* nome : {"Maria Souza", "MARIA LIMA", "Mariana", "Ana Maria", "Mário",
+                             "Maria Souza", "Ma_ria", "Mar%"})
+        cliente(id++, QString::fromUtf8(nome), QString());
+    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mari", 10),
+              (QStringList{"MARIA LIMA", "Maria Souza", "Mariana"}));
+    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mari", 2),
+              (QStringList{"MARIA LIMA", "Maria Souza"}));
+    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "ma_", 10), QStringList{"Ma_ria"});
+    EXPECT_EQ(Clientes_Nomes_Iniciados(conn, "mar%", 10), QStringList{"Mar%"});
+    EXPECT_TRUE(Clientes_Nomes_Iniciados(conn, "  ", 10).isEmpty());
 }
 
 TEST_F(ClientesCore, SearchStopsAtFiftyInNameOrder) {

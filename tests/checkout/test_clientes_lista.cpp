@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +283,44 @@ TEST_F(ClientesLista, LeavingTheNameLoadsAnExistingCustomerAndSavingRewritesIt) 
     EXPECT_EQ(venda.Venda_Cliente_ID, 3);
     EXPECT_EQ(sql("select count(*) from clientes where cpf_cnpj='39053344705'"), "1");
     EXPECT_EQ(sql("select numero from clientes where id=3"), "31");
+}
+
+TEST_F(ClientesLista, TheNameFieldOffersNamesFromTheDatabaseAsTheOperatorTypes) {
+    auto w = abrir();
+    EXPECT_EQ(w->Cbx_Client_Nome->count(), 0); // no name is read to open the window
+    w->SpeedButton2Click();
+    QTest::keyClick(w->Edt_Client_CPF, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->Cbx_Client_Nome);
+    QTest::keyClicks(w->Cbx_Client_Nome, "jo");
+    auto* oferta = w->findChild<QCompleter*>("Cpl_Client_Nome");
+    ASSERT_TRUE(oferta);
+    ASSERT_TRUE(oferta->popup()->isVisible());
+    QStringList nomes;
+    for (int i = 0; i < oferta->model()->rowCount(); ++i)
+        nomes << oferta->model()->index(i, 0).data().toString();
+    EXPECT_EQ(nomes, (QStringList{"Joana Silveira", "Jose da Silva"}));
+
+    // Enter without going into the list keeps the text typed.
+    QTest::keyClick(oferta->popup(), Qt::Key_Return);
+    EXPECT_FALSE(oferta->popup()->isVisible());
+    EXPECT_EQ(w->Cbx_Client_Nome->currentText(), "jo");
+    w->Cbx_Client_Nome->setFocus();
+    QTest::keyClick(w->Cbx_Client_Nome, Qt::Key_Backspace);
+    QTest::keyClicks(w->Cbx_Client_Nome, "o");
+    ASSERT_TRUE(oferta->popup()->isVisible());
+
+    // The second name, and Enter: it is taken, and leaving the field loads the customer.
+    QTest::keyClick(oferta->popup(), Qt::Key_Down);
+    QTest::keyClick(oferta->popup(), Qt::Key_Down);
+    QTest::keyClick(oferta->popup(), Qt::Key_Return);
+    EXPECT_FALSE(oferta->popup()->isVisible());
+    EXPECT_EQ(w->Cbx_Client_Nome->currentText(), "Jose da Silva");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edt_Client_CEP);
+    EXPECT_EQ(w->Edt_Client_CPF->text(), "52998224725");
+
+    cfg.conf_Cliente_Lista = false;
+    auto sem = abrir();
+    EXPECT_EQ(sem->findChild<QCompleter*>("Cpl_Client_Nome"), nullptr);
 }
 
 TEST_F(ClientesLista, TheSaleCustomerIsNoExcuseForADuplicate) {

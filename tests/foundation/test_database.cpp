@@ -433,6 +433,30 @@ TEST_F(DatabaseTest, QuerySurvivesCloseAndPreparesAgainAfterReconnect) {
     EXPECT_EQ(q.connection().path(), dir.file("other.s3db"));
 }
 
+TEST_F(DatabaseTest, CachedQueryIsOnePerTextAndFollowsAReconnect) {
+    conn.exec("insert into t (id, txt) values (1, 'first file')");
+    Connection other;
+    other.open(dir.file("other.s3db"));
+    other.exec("create table t (id INTEGER PRIMARY KEY, txt TEXT);"
+               "insert into t (id, txt) values (1, 'second file')");
+    other.close();
+
+    const QString sql = "select txt from t where id = :id";
+    Query& q = conn.cachedQuery(sql);
+    EXPECT_EQ(&q, &conn.cachedQuery(sql));
+    EXPECT_NE(&q, &conn.cachedQuery("select txt from t"));
+    q.bind(":id", 1);
+    q.open();
+    EXPECT_EQ(q.field("txt").asString(), "first file");
+    q.close();
+
+    conn.open(dir.file("other.s3db"));
+    Query& again = conn.cachedQuery(sql);
+    again.bind(":id", 1);
+    again.open();
+    EXPECT_EQ(again.field("txt").asString(), "second file");
+}
+
 TEST(Connection, QueryOutlivingItsConnectionFailsCleanly) {
     TestDir dir;
     auto conn = std::make_unique<Connection>();

@@ -1,6 +1,8 @@
+#include "foundation/Busca_Texto.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Schema.h"
 #include "foundation/Settings.h"
 
 #include "support/TestDir.h"
@@ -268,6 +270,28 @@ TEST_F(EmpresaTest, UpgradeReachesOnlyCompaniesCopiedAfterIt) {
     dm.Criar_Pasta_Empresa(first);
     EXPECT_EQ(column(dm, "select count(*) from sqlite_master where name = 'extra'"),
               QStringList{"0"});
+}
+
+TEST_F(EmpresaTest, ACompanyDatabaseOfAnOlderTerminalGetsItsSearchIndexesAtSignIn) {
+    install();
+    {
+        // Tables and products as an older terminal left them, without the name indexes.
+        QDir().mkpath(dir.file("11222333000181"));
+        db::Connection c;
+        c.open(companyDb(), db::Journal::Wal);
+        const QStringList novos = Schema_Indices_Busca();
+        for (const QString& ddl : Schema_DDL())
+            if (!novos.contains(ddl)) c.exec(ddl);
+        c.exec("insert into produtos (id, produto, marca) values (1, 'Feijão Carioca', 'Cam')");
+    }
+    TDModule dm(dir.path());
+    dm.DataModuleCreate();
+    TSettings s = signedIn();
+    dm.Criar_Pasta_Empresa(s);
+    ASSERT_EQ(dm.FDConnection1.path(), companyDb());
+    EXPECT_EQ(column(dm, "select rowid from produtos_busca where produtos_busca match '" +
+                             Trigramas_Consulta("carioca") + "'"),
+              QStringList{"1"});
 }
 
 TEST_F(EmpresaTest, WithNeitherDatabaseNothingHappens) {

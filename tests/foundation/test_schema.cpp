@@ -1,3 +1,4 @@
+#include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
 
@@ -81,11 +82,22 @@ QString describe(Connection& conn, const QString& table, bool* idIsKey = nullptr
     return columns.join(", ");
 }
 
+// The trigram indexes of the name searches, each an FTS5 table with its shadow tables.
+const QStringList kSearchIndexes = {"produtos_busca", "clientes_busca"};
+
 void checkSchema(Connection& conn) {
     Query q(conn);
-    q.setSql("select count(*) from sqlite_master where type = 'table'");
+    q.setSql("select count(*) from sqlite_master where type = 'table' and "
+             "name not like 'produtos\\_busca%' escape '\\' and "
+             "name not like 'clientes\\_busca%' escape '\\'");
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), kTables.size()); // no table more, none less
+    for (const QString& indice : kSearchIndexes) {
+        q.setSql("select sql from sqlite_master where name = :name");
+        q.bind(":name", indice);
+        q.open();
+        EXPECT_TRUE(!q.eof() && q.field(0).asString().contains("trigram")) << indice.toStdString();
+    }
     for (auto it = kTables.cbegin(); it != kTables.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         bool idIsKey = false;
@@ -263,6 +275,137 @@ TEST(Schema, CompletingAnOlderDatabaseAddsTheCashTablesOnly) {
     conn.open(dir.file("antigo.s3db"));
     conn.exec("pragma query_only=1");
     EXPECT_NO_THROW(Schema_Completar(conn));
+}
+
+// The ids that a table's trigram index gives for a text.
+QList<qint64> indexados(Connection& conn, const QString& indice, const QString& texto) {
+    Query q(conn);
+    q.setSql(QStringLiteral("select rowid from %1 where %1 match :q order by rowid").arg(indice));
+    q.bind(":q", Trigramas_Consulta(texto));
+    QList<qint64> ids;
+    for (q.open(); !q.eof(); q.next())
+        ids << q.field(0).asInt64();
+    return ids;
+}
+
+// FTS5's own check that the index holds exactly the pieces of its rows.
+void integro(Connection& conn, const QString& indice) {
+    EXPECT_NO_THROW(
+        conn.exec(QStringLiteral("insert into %1 (%1) values ('integrity-check')").arg(indice)))
+        << indice.toStdString();
+}
+
+struct TabelaBuscada {
+    const char* tabela;
+    const char* indice;
+    const char* texto; // the searched text columns
+    const char* outro;
+    const char* numero; // a column outside the index
+};
+const TabelaBuscada kBuscadas[] = {
+    {"produtos", "produtos_busca", "produto", "marca", "estoque"},
+    {"clientes", "clientes_busca", "nome", "apelido", "cred_limite"},
+};
+
+TEST_F(SchemaTest, TrigramIndexesFollowEveryWriteToTheirTables) {
+    for (const TabelaBuscada& t : kBuscadas) {
+        SCOPED_TRACE(t.tabela);
+        const QString tabela = t.tabela, indice = t.indice, texto = t.texto, outro = t.outro;
+        // Each write is noted, then moved into the index as a synchronisation's end does.
+        auto sql = [&](const QString& comando, bool anotado = true) {
+            conn.exec(QString(comando)
+                          .replace("TAB", tabela)
+                          .replace("TEXTO", texto)
+                          .replace("OUTRO", outro)
+                          .replace("NUMERO", QString::fromLatin1(t.numero)));
+            EXPECT_EQ(scalar("select count(*) from " + indice + "_fila").toInt() > 0, anotado)
+                << comando.toStdString();
+            Busca_Indices_Aplicar(conn);
+            EXPECT_EQ(scalar("select count(*) from " + indice + "_fila").toInt(), 0);
+        };
+        sql("insert into TAB (id, TEXTO, OUTRO) values (1, 'Feijão Preto', 'Cam'), "
+            "(2, 'Arroz Branco', 'Tio')");
+        EXPECT_EQ(indexados(conn, indice, "feijão"), QList<qint64>{1});
+
+        // As the synchronisation writes: the old row goes without its delete triggers.
+        sql("insert or replace into TAB (id, TEXTO, OUTRO) values (1, 'Farinha', 'Dona')");
+        EXPECT_TRUE(indexados(conn, indice, "Feijão").isEmpty());
+        EXPECT_EQ(indexados(conn, indice, "farinha"), QList<qint64>{1});
+
+        // Written again as it stands, as a synchronisation of the whole catalogue does.
+        sql("insert or replace into TAB (id, TEXTO, OUTRO) values (1, 'Farinha', 'Dona')", false);
+        sql("update TAB set TEXTO = 'Farinha' where id = 1", false);
+        EXPECT_EQ(indexados(conn, indice, "farinha"), QList<qint64>{1});
+
+        sql("update TAB set TEXTO = 'Arroz Integral' where id = 2");
+        sql("update TAB set OUTRO = 'Camil' where id = 2");
+        sql("update TAB set NUMERO = 7 where id = 2", false); // a column outside the index
+        EXPECT_EQ(indexados(conn, indice, "integral"), QList<qint64>{2});
+        EXPECT_EQ(indexados(conn, indice, "camil"), QList<qint64>{2});
+        EXPECT_TRUE(indexados(conn, indice, "branco").isEmpty());
+
+        sql("update TAB set id = 5 where id = 2");
+        EXPECT_EQ(indexados(conn, indice, "integral"), QList<qint64>{5});
+        sql("delete from TAB where id = 5");
+        EXPECT_TRUE(indexados(conn, indice, "integral").isEmpty());
+        integro(conn, indice);
+    }
+}
+
+// A company database of an older terminal: its tables and lookups, no search indexes.
+void bancoAntigo(Connection& conn) {
+    const QStringList novos = Schema_Indices_Busca();
+    Transaction t(conn);
+    for (const QString& ddl : Schema_DDL())
+        if (!novos.contains(ddl)) conn.exec(ddl);
+    t.commit();
+}
+
+TEST(SchemaUpgrade, AnOlderCompanyDatabaseGetsItsSearchIndexesFilledOnce) {
+    TestDir dir;
+    Connection conn;
+    conn.open(dir.file("dbase.s3db"), Journal::Wal);
+    bancoAntigo(conn);
+    conn.exec("insert into produtos (id, produto, marca) values (1, 'Café Torrado', 'Serra'), "
+              "(2, 'Açúcar', 'União')");
+    conn.exec("insert into clientes (id, nome, apelido) values (7, 'Maria das Dores', 'Lia')");
+    EXPECT_FALSE(Trigramas_Disponivel(conn, "produtos_busca"));
+
+    Schema_Atualizar(conn);
+    EXPECT_EQ(indexados(conn, "produtos_busca", "torrado"), QList<qint64>{1});
+    EXPECT_EQ(indexados(conn, "produtos_busca", "união"), QList<qint64>{2});
+    EXPECT_EQ(indexados(conn, "clientes_busca", "dores"), QList<qint64>{7});
+    for (const char* indice : {"produtos_estoque", "clientes_nome", "clientes_rg_ie"}) {
+        Query q(conn);
+        q.setSql("select count(*) from sqlite_master where type = 'index' and name = :n");
+        q.bind(":n", indice);
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 1) << indice;
+    }
+    // Writes from then on are followed.
+    conn.exec("insert or replace into produtos (id, produto) values (2, 'Açúcar Cristal')");
+    Busca_Indices_Aplicar(conn);
+    EXPECT_EQ(indexados(conn, "produtos_busca", "cristal"), QList<qint64>{2});
+
+    // Once complete, nothing is made again.
+    auto versao = [&] {
+        Query q(conn);
+        q.setSql("pragma schema_version");
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const int antes = versao();
+    Schema_Atualizar(conn);
+    EXPECT_EQ(versao(), antes);
+
+    // A trigger gone means writes may have been missed: the index is made anew.
+    conn.exec("drop trigger produtos_busca_excluir");
+    conn.exec("delete from produtos where id = 1");
+    Schema_Atualizar(conn);
+    EXPECT_TRUE(indexados(conn, "produtos_busca", "torrado").isEmpty());
+    EXPECT_EQ(indexados(conn, "produtos_busca", "cristal"), QList<qint64>{2});
+    integro(conn, "produtos_busca");
+    integro(conn, "clientes_busca");
 }
 
 // The maker program, run as the build runs it.

@@ -221,6 +221,48 @@ TEST(VendasTab, AboveStockIsRedButAccepted) {
     EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), "Produto acima do estoque");
 }
 
+TEST(VendasTab, EachItemEnteredGrowsTheListAsReadingTheSaleAgainWouldShow) {
+    Balcao b([](TSettings& s) { s.conf_balanca_tipo = QStringLiteral("PESO"); });
+    TVendas_Tab& v = b.w().Vendas();
+    // What the operator sees of the list: every row with its stock alert and item, the
+    // selected row, the total and the discount note.
+    auto tela = [&] {
+        QStringList t = linhas(b.w());
+        auto* m = v.Lbx_Cupom->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            t << m->index(i, 0).data(Qt::UserRole + 1).toString() + " " +
+                     m->index(i, 0).data(Qt::UserRole + 2).toString();
+        return t << QString::number(v.Lbx_Cupom->currentIndex().row()) << total(b.w())
+                 << v.Lab_Cupom_Desc->text();
+    };
+    auto entrar = [&](const char* codigo, const char* quantidade, const char* preco) {
+        b.buscar(codigo);
+        if (quantidade) {
+            v.Edt_Prod_Qtd->selectAll();
+            b.digitar(quantidade);
+        }
+        b.teclar(Qt::Key_Return);
+        if (preco) {
+            v.Edt_Prod_Valor->selectAll();
+            b.digitar(preco);
+        }
+        b.teclar(Qt::Key_Return);
+    };
+    entrar("7891000100011", "2", nullptr);
+    // A discount on the sale, as the discount window leaves it.
+    b.dm().FDConnection1.exec("update venda set venda_desconto=1.5");
+    b.w().Venda.Venda_Desconto = 1.5;
+    v.Cupom_Busca();
+    entrar("7891000100080", nullptr, nullptr); // no stock left: the alert
+    entrar("7891000100042", "3", nullptr);     // the promotion from 3
+    entrar("2000021012508", nullptr, nullptr); // a scale label read as the weight
+    entrar("7891000100097", "1,5", "4,25");    // a price typed above the catalogue's
+    const QStringList crescida = tela();
+    ASSERT_EQ(linhas(b.w()).size(), 5);
+    v.Cupom_Busca();
+    EXPECT_EQ(crescida, tela());
+}
+
 TEST(VendasTab, RemovalShrinksTheSaleDiscountInProportion) {
     Balcao b(semCaixas);
     b.buscar("7891000100011");

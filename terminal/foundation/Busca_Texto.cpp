@@ -1,0 +1,109 @@
+#include "Busca_Texto.h"
+
+#include "Database.h"
+#include "Schema.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString escaparLike(const QString& t) {
+    QString r;
+    r.reserve(t.size() + 4);
+    for (QChar ch : t) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_') r += u'\\';
+        r += ch;
+    }
+    return r;
+}
+
+// A word's pieces at every third character and the last one: together they cover the
+// word, and fewer pieces mean fewer of the index's lists to walk.
+void pedacos(const QList<uint>& palavra, QStringList& consulta, QSet<QString>& vistos) {
+    const qsizetype n = palavra.size();
+    if (n < 3) return;
+    QList<qsizetype> inicios;
+    for (qsizetype i = 0; i + 3 <= n; i += 3)
+        inicios << i;
+    if (inicios.last() != n - 3) inicios << n - 3;
+    for (qsizetype i : inicios) {
+        const char32_t trio[3] = {palavra[i], palavra[i + 1], palavra[i + 2]};
+        const QString pedaco = QString::fromUcs4(trio, 3);
+        if (vistos.contains(pedaco.toLower())) continue;
+        vistos.insert(pedaco.toLower());
+        // A quoted string of the index's query language; a quote inside is doubled.
+        QString aspas = pedaco;
+        aspas.replace(u'"', QStringLiteral("\"\""));
+        consulta << u'"' + aspas + u'"';
+    }
+}
+
+} // namespace
+
+QString Like_Padrao(const QString& texto) {
+    return u'%' + escaparLike(texto) + u'%';
+}
+
+QString Like_Padrao_Palavras(const QString& texto) {
+    QString r = escaparLike(texto);
+    r.replace(u' ', u'%');
+    return u'%' + r + u'%';
+}
+
+QString Like_Padrao_Inicio(const QString& texto) {
+    return escaparLike(texto) + u'%';
+}
+
+QString Trigramas_Consulta(const QString& texto) {
+    // A NUL ends the text for LIKE but not for the index: such a text keeps the LIKE.
+    if (texto.contains(QChar(0))) return QString();
+    QStringList consulta;
+    QSet<QString> vistos;
+    QList<uint> palavra;
+    for (uint ch : texto.toUcs4()) {
+        if (ch == u' ') {
+            pedacos(palavra, consulta, vistos);
+            palavra.clear();
+        } else {
+            palavra << ch;
+        }
+    }
+    pedacos(palavra, consulta, vistos);
+    return consulta.join(QStringLiteral(" AND "));
+}
+
+QString Trigramas_Candidatos(const QString& indice) {
+    return QStringLiteral("select rowid from %1 where %1 match :consulta union all select id "
+                          "from %1_fila")
+        .arg(indice);
+}
+
+qint64 Trigramas_Contar(db::Connection& c, const QString& indice, const QString& consulta,
+                        qint64 teto) {
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select count(*) from (%1 limit :teto)").arg(Trigramas_Candidatos(indice)));
+    q.bind(QStringLiteral(":consulta"), consulta);
+    q.bind(QStringLiteral(":teto"), teto);
+    q.open();
+    const qint64 n = q.field(0).asInt64();
+    q.close();
+    return n;
+}
+
+bool Trigramas_Disponivel(db::Connection& c, const QString& indice) {
+    return Busca_Indice_Pronto(c, indice);
+}
+
+qint64 Busca_Teto_Candidatos(db::Connection& c, const QString& tabela, int limite,
+                             double relativo) {
+    db::Query& q = c.cachedQuery(QStringLiteral("select max(rowid) from %1").arg(tabela));
+    q.open();
+    const double tamanho = double(std::max<qint64>(0, q.field(0).asInt64()));
+    q.close();
+    return std::max<qint64>(limite, qint64(std::sqrt(limite * tamanho * relativo)));
+}
