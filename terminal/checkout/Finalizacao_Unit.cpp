@@ -454,7 +454,8 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
     try {
         Venda_Finaliza_Grava(m_principal.DModule().FDConnection1, v, campos,
                              TbCtrl_Cliente->Vendedor_ID, v.Entregador_ID,
-                             TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate());
+                             TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate(),
+                             m_principal.Config.conf_controle_caixa);
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
         MessageBox::ShowMessage(

@@ -131,6 +131,7 @@ TConfiguracoes_Tela Configuracoes_Carregar(const TSettings& s) {
     t.Spn_Cupom_Copias = limitar(s.conf_cupom_copias, Faixa_Cupom_Copias);
     t.Switch_imprimir_pedido = s.conf_imprimir_pedido;
     t.Swt_Listar_Excluidos = s.conf_Listar_Excluidos;
+    t.Swt_controle_caixa = s.conf_controle_caixa;
     t.Swt_FormaPG_Din = s.conf_FormaPG_Din;
     t.Swt_FormaPG_PIX = s.conf_FormaPG_PIX;
     t.Swt_FormaPG_Car = s.conf_FormaPG_Car;
@@ -179,6 +180,7 @@ void Configuracoes_Salvar(const TConfiguracoes_Tela& t, TSettings& s) {
     s.conf_cupom_copias = t.Spn_Cupom_Copias;
     s.conf_imprimir_pedido = t.Switch_imprimir_pedido;
     s.conf_Listar_Excluidos = t.Swt_Listar_Excluidos;
+    s.conf_controle_caixa = t.Swt_controle_caixa;
     s.conf_FormaPG_Din = t.Swt_FormaPG_Din;
     s.conf_FormaPG_PIX = t.Swt_FormaPG_PIX;
     s.conf_FormaPG_Car = t.Swt_FormaPG_Car;

@@ -74,6 +74,7 @@ struct TConfiguracoes_Tela {
     int Spn_Cupom_Copias = 1;
     bool Switch_imprimir_pedido = false;
     bool Swt_Listar_Excluidos = false;
+    bool Swt_controle_caixa = false;
     bool Swt_FormaPG_Din = true;
     bool Swt_FormaPG_PIX = true;
     bool Swt_FormaPG_Car = true;

@@ -58,6 +58,7 @@ void Conf_Escrever(IniFile& ini, const TSettings& s) {
     ini.WriteBool(CONF, QStringLiteral("Cert_TLS13"), s.conf_Cert_TLS13);
     ini.WriteString(CONF, QStringLiteral("ProtHTTP"), s.conf_ProtHTTP);
     ini.WriteString(CONF, QStringLiteral("MetdHTTP"), s.conf_MetdHTTP);
+    ini.WriteBool(CONF, QStringLiteral("controle_caixa"), s.conf_controle_caixa);
 }
 
 } // namespace
@@ -156,6 +157,8 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
     s.conf_Cert_TLS13 = ini.ReadBool(CONF, QStringLiteral("Cert_TLS13"), d.conf_Cert_TLS13);
     s.conf_ProtHTTP = ini.ReadString(CONF, QStringLiteral("ProtHTTP"), d.conf_ProtHTTP);
     s.conf_MetdHTTP = ini.ReadString(CONF, QStringLiteral("MetdHTTP"), d.conf_MetdHTTP);
+    s.conf_controle_caixa =
+        ini.ReadBool(CONF, QStringLiteral("controle_caixa"), d.conf_controle_caixa);
 
     s.Dt_Sinc_Update =
         ini.ReadDateTime(s.Usuario_Email, QStringLiteral("dt_sinc_update"), primeiraSincronia());

@@ -74,6 +74,8 @@ struct TSettings {
     bool conf_Cert_TLS13 = true;
     QString conf_ProtHTTP = QStringLiteral("https");
     QString conf_MetdHTTP = QStringLiteral("POST");
+    // The cash session: opening float, withdrawals, additions and the closing count.
+    bool conf_controle_caixa = false;
 
     // Kept for the run, never stored.
     qint32 Funcionario_ID = 0; // the employee the management report is asked for

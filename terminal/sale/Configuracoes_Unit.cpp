@@ -119,6 +119,10 @@ TConfiguracoes::TConfiguracoes(TPrincipal& principal)
         Chave(g, "Switch_imprimir_pedido",
               QString::fromUtf8("Sugerir impressão Pedido de Compra após finalização"));
 
+    Swt_controle_caixa =
+        Chave(g, "Swt_controle_caixa",
+              QString::fromUtf8("Controle de caixa: abertura, sangria, suprimento e fechamento"));
+
     g = Grupo(QStringLiteral("Listagem de Vendas"));
     Swt_Listar_Excluidos =
         Chave(g, "Swt_Listar_Excluidos", QString::fromUtf8("Listar vendas excluídas do sistema"));
@@ -274,6 +278,7 @@ TConfiguracoes_Tela TConfiguracoes::Tela() const {
     t.Spn_Cupom_Copias = Spn_Cupom_Copias->value();
     t.Switch_imprimir_pedido = Switch_imprimir_pedido->isChecked();
     t.Swt_Listar_Excluidos = Swt_Listar_Excluidos->isChecked();
+    t.Swt_controle_caixa = Swt_controle_caixa->isChecked();
     t.Swt_FormaPG_Din = Swt_FormaPG_Din->isChecked();
     t.Swt_FormaPG_PIX = Swt_FormaPG_PIX->isChecked();
     t.Swt_FormaPG_Car = Swt_FormaPG_Car->isChecked();
@@ -315,6 +320,7 @@ void TConfiguracoes::Tela_Mostrar(const TConfiguracoes_Tela& t) {
     Spn_Cupom_Copias->setValue(t.Spn_Cupom_Copias);
     Switch_imprimir_pedido->setCheckedSilently(t.Switch_imprimir_pedido);
     Swt_Listar_Excluidos->setCheckedSilently(t.Swt_Listar_Excluidos);
+    Swt_controle_caixa->setCheckedSilently(t.Swt_controle_caixa);
     Swt_FormaPG_Din->setCheckedSilently(t.Swt_FormaPG_Din);
     Swt_FormaPG_PIX->setCheckedSilently(t.Swt_FormaPG_PIX);
     Swt_FormaPG_Car->setCheckedSilently(t.Swt_FormaPG_Car);

@@ -56,6 +56,7 @@ public:
     QComboBox* Cbx_Cupom_Mod = nullptr;
     QSpinBox* Spn_Cupom_Copias = nullptr;
     Switch* Switch_imprimir_pedido = nullptr;
+    Switch* Swt_controle_caixa = nullptr;
     Switch* Swt_Listar_Excluidos = nullptr;
     Switch* Swt_FormaPG_Din = nullptr;
     Switch* Swt_FormaPG_PIX = nullptr;

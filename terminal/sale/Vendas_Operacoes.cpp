@@ -6,8 +6,10 @@
 #include "cloud/Fila_Envio_Core.h"
 #include "cloud/Imagens_webAPI.h"
 #include "foundation/DModule_Unit.h"
+#include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "sale/Caixa_Unit.h"
 #include "sale/Cupom_Lista.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Produtos_Lista_Unit.h"
@@ -45,6 +47,8 @@ void Estilo(QWidget* w, const QString& estilo) {
 // ---- The sale's life -------------------------------------------------------------------
 
 void TVendas_Tab::Venda_Nova() {
+    // With the cash control on, no sale before the drawer's opening float.
+    if (!Caixa_Garantir_Aberto(m_principal)) throw Abort();
     TVenda& v = V();
     db::Connection& c = m_principal.DModule().FDConnection1;
     v.Venda_ID = 0;
@@ -122,8 +126,11 @@ void TVendas_Tab::Venda_Limpar() {
 
 void TVendas_Tab::Venda_Finaliza() {
     if (V().Venda_ID > 0 && StringToFloat(Lab_Cupom_Total->text()) > 0 &&
-        m_principal.Ganchos_.Finalizacao)
+        m_principal.Ganchos_.Finalizacao) {
+        // A sale reopened after the closing goes into a session too.
+        if (!Caixa_Garantir_Aberto(m_principal)) return;
         m_principal.Ganchos_.Finalizacao();
+    }
 }
 
 void TVendas_Tab::Venda_Cancelar() {
@@ -138,7 +145,7 @@ void TVendas_Tab::Venda_Cancelar() {
 
 void TVendas_Tab::Venda_Excluir(qint32 id) {
     if (!MessageBox::Confirm(QStringLiteral("Deseja Realmente EXCLUIR esta venda?"))) return;
-    VendaDB::Excluir(m_principal.DModule().FDConnection1, id);
+    VendaDB::Excluir(m_principal.DModule().FDConnection1, id, Config().conf_controle_caixa);
     if (m_principal.Ganchos_.Lista_Atualizar) m_principal.Ganchos_.Lista_Atualizar();
 }
 

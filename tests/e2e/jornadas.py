@@ -1028,6 +1028,11 @@ import jornadas_fila  # noqa: E402
 
 jornadas_fila.registrar(sys.modules[__name__])
 
+# The cash session's journeys, in a module of their own.
+import jornadas_caixa  # noqa: E402
+
+jornadas_caixa.registrar(sys.modules[__name__])
+
 
 # ---- running ---------------------------------------------------------------------------
 
