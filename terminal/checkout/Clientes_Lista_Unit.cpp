@@ -387,7 +387,8 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
     Rec_Bt_Salvar->setMinimumSize(200, 54);
     botoesCad->addWidget(Rec_Bt_Salvar);
     cad->addLayout(botoesCad);
-    TabControl1->addWidget(Tb_Cad);
+    // The registration page joins the window when it is first shown: in the window, its
+    // forty controls would be polished through the style sheets at every opening.
 
     setTabOrder(Edt_Client_CPF, Cbx_Client_Nome);
     setTabOrder(Cbx_Client_Nome, Edt_Client_CEP);
@@ -427,7 +428,9 @@ TClientes_Lista::TClientes_Lista(TDModule& DModule, const TSettings& config, TVe
                                  QWidget* parent)
     : TClientes_Lista(DModule.FDConnection1, config, venda, parent) {}
 
-TClientes_Lista::~TClientes_Lista() = default;
+TClientes_Lista::~TClientes_Lista() {
+    if (!Tb_Cad->parent()) delete Tb_Cad;
+}
 
 // The states and the country's cities are read when the registration page first needs
 // them: most openings only pick a customer from the list, and reading and sorting five
@@ -445,7 +448,10 @@ void TClientes_Lista::Preencher_Listas() {
 }
 
 void TClientes_Lista::Mostrar_Pagina(QWidget* pagina) {
-    if (pagina == Tb_Cad) Preencher_Listas();
+    if (pagina == Tb_Cad) {
+        if (TabControl1->indexOf(Tb_Cad) < 0) TabControl1->addWidget(Tb_Cad);
+        Preencher_Listas();
+    }
     TabControl1->setCurrentWidget(pagina);
     if (m_titulo) m_titulo->setText(pagina == Tb_Cad ? Titulo_Cad : Titulo_Lista);
     setWindowTitle(pagina == Tb_Cad ? Titulo_Cad : Titulo_Lista);
