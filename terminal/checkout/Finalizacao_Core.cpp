@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "sale/Caixa_Core.h"
 #include "sale/Venda_Core.h"
 
 #include <cmath>
@@ -318,7 +319,8 @@ void Venda_Cadastra_Cartao(db::Connection& c, qint32 venda_id, const QString& ve
 
 void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliza_Campos& campos,
                           qint32 Vendedor_ID, qint32 Entregador_ID, const TCheque& cheque,
-                          const TDSet_Cartao& cartoes, const QDate& hoje) {
+                          const TDSet_Cartao& cartoes, const QDate& hoje,
+                          bool controle_caixa) {
     // The change and the credit come from the amounts as they stand, never from a change
     // field left over from an earlier recompute: 100 typed and F3 at once is 100 tendered.
     // Twice, as the screen does, so that every amount is the two-decimal one it shows.
@@ -400,5 +402,9 @@ void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliz
 
     Venda_Cadastra_Cheque(c, venda.Venda_ID, venda.Venda_COD, valorCheque, cheque);
     Venda_Cadastra_Cartao(c, venda.Venda_ID, venda.Venda_COD, cartao, cartoes);
+    if (controle_caixa) {
+        const qint32 caixa = Caixa_Aberto(c).id;
+        if (caixa > 0) Caixa_Venda_Registrar(c, caixa, venda.Venda_ID);
+    }
     t.commit();
 }

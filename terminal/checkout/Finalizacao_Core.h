@@ -165,8 +165,10 @@ void Venda_Cadastra_Cartao(db::Connection& c, qint32 venda_id, const QString& ve
                            double cartao, const TDSet_Cartao& cartoes);
 
 // Concludes the sale: its row, its items, its cheque and card rows, all or nothing. The
-// change and the credit are recomputed from the amounts. Throws DbError and leaves the
-// database as it was.
+// change and the credit are recomputed from the amounts. With `controle_caixa`, what the
+// sale adds goes to the open cash session in the same transaction. Throws DbError and
+// leaves the database as it was.
 void Venda_Finaliza_Grava(db::Connection& c, const TVenda& venda, const TFinaliza_Campos& campos,
                           qint32 Vendedor_ID, qint32 Entregador_ID, const TCheque& cheque,
-                          const TDSet_Cartao& cartoes, const QDate& hoje);
+                          const TDSet_Cartao& cartoes, const QDate& hoje,
+                          bool controle_caixa = false);

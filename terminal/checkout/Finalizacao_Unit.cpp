@@ -8,6 +8,7 @@
 #include "checkout/Finaliza_Plano_Unit.h"
 #include "checkout/Pix_Core.h"
 #include "checkout/Pix_Pagina_Unit.h"
+#include "cloud/Fila_Envio_Core.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
@@ -420,6 +421,13 @@ void TFinalizacao::Finaliza() {
 bool TFinalizacao::Venda_Finaliza_Cupom() {
     TVenda& v = m_principal.Venda;
     const qint32 id = v.Venda_ID; // clearing the screen forgets it
+    // From its save to the end of its own upload the sale is the window's: the upload
+    // queue never takes it in between.
+    const TFila_Reserva reserva(Fila_Guarda(), id, TFila_Dono::Tela);
+    if (!reserva) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("finalizada")));
+        return false;
+    }
     const TFinaliza_Campos campos = Lbx_PG_Formas->Textos();
     QLineEdit* dinheiro = Lbx_PG_Formas->Edt_PG_Dinheiro;
 
@@ -446,7 +454,8 @@ bool TFinalizacao::Venda_Finaliza_Cupom() {
     try {
         Venda_Finaliza_Grava(m_principal.DModule().FDConnection1, v, campos,
                              TbCtrl_Cliente->Vendedor_ID, v.Entregador_ID,
-                             TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate());
+                             TbCtrl_Pag_Cheque->Dados(), DSet_Cartao, QDate::currentDate(),
+                             m_principal.Config.conf_controle_caixa);
     } catch (const DbError& e) {
         // Nothing was written: the operator may try again or return to the sale.
         MessageBox::ShowMessage(

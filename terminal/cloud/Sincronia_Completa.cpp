@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
+#include "foundation/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,8 @@ void Sincronia_Levar_Vendas(db::Connection& c, const QString& novo, qint32 desde
                        .arg(nome, lista, QLatin1String(tabela.venda))
                        .arg(desde_id));
         }
+        // The cash drawer's sessions go whole: an open one stays open in the new database.
+        Schema_Caixa_Levar(c, QStringLiteral("novo"));
         t.commit();
     } catch (...) {
         try {

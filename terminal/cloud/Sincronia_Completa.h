@@ -32,6 +32,6 @@ QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmp
                                       const QDateTime& agora);
 
 // Copies the sales numbered above `desde_id`, with their items, card payments, cheques
-// and discounts, from the database of `c` into the new database `novo`, in one
-// transaction. Throws DbError.
+// and discounts, and every cash session with its movements, from the database of `c`
+// into the new database `novo`, in one transaction. Throws DbError.
 void Sincronia_Levar_Vendas(db::Connection& c, const QString& novo, qint32 desde_id);

@@ -1,5 +1,6 @@
 #include "Venda_Upload_Core.h"
 
+#include "cloud/Fila_Envio_Core.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Settings.h"
@@ -272,41 +273,43 @@ QList<TUpload_Comando> Venda_Upload_Comandos(const QString& resposta) {
     return comandos;
 }
 
-TUpload_Resultado Venda_Lista_UpLoad(
-    db::Connection& c, const TSettings& cfg, const QString& WebAPI_URL, const QString& pasta,
-    qint32 venda_id,
-    const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar) {
-    const QString arquivo = Venda_Upload_Arquivo(pasta, QTime::currentTime());
-
+TUpload_Resultado Venda_Upload_Enviar(db::Connection& c, const TSettings& cfg,
+                                      const QString& WebAPI_URL, qint32 venda_id,
+                                      const std::function<void(const QString&)>& Recebida,
+                                      const std::atomic<bool>* interromper) {
     TChamada chamada;
     chamada.comando = QStringLiteral("upload_venda");
     chamada.put = true;
+    chamada.interromper = interromper;
     chamada.campos = Venda_Upload_Campos(c, cfg, venda_id, QDate::currentDate());
     QString venda_cod;
     for (const TCampo& f : chamada.campos)
         if (f.nome == u"venda_numero_venda") venda_cod = f.valor;
     chamada.corpo = Venda_Upload_Corpo(c, venda_id, venda_cod).toUtf8();
 
+    // A failure is kept with the sale, for the sales list; keeping it must not hide it.
+    auto guardar = [&](const QString& erro) {
+        try {
+            Fila_Envio_Falhou(c, venda_id, erro, QDateTime::currentDateTime());
+        } catch (const Error&) {
+        }
+    };
     TResposta resposta;
     try {
         resposta = WebAPI_Enviar(cfg, WebAPI_URL, chamada);
     } catch (const WebAPIError& e) {
-        WebAPI_Falha_Mensagem(e); // throws Abort
+        guardar(Fila_Envio_Motivo(e));
+        throw;
     }
 
     TUpload_Resultado r;
     r.Resposta = resposta.texto;
-    Platform::setClipboardText(r.Resposta);
-    // The sale's fate is decided by the reply, not by the disk: a reply file that cannot be
-    // written must not leave an accepted sale unmarked (it would be sent again).
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        f.write(Platform::toSystem8bit(r.Resposta)) >= 0 && f.flush())
-        r.Arquivo = arquivo;
-    f.close();
-    if (Mostrar) Mostrar(r.Arquivo, r.Resposta);
+    if (Recebida) Recebida(r.Resposta);
 
-    if (!r.Resposta.contains(QStringLiteral("Status:OK"))) return r;
+    if (!r.Resposta.contains(QStringLiteral("Status:OK"))) {
+        guardar(Venda_Upload_Motivo(r));
+        return r;
+    }
 
     db::Query q(c);
     q.setSql(QStringLiteral("update venda set venda_status=:venda_status where id=:id"));
@@ -314,6 +317,11 @@ TUpload_Resultado Venda_Lista_UpLoad(
     q.bind(QStringLiteral(":id"), venda_id);
     q.exec();
     r.Enviada = true;
+    try {
+        Fila_Envio_Aceita(c, venda_id);
+    } catch (const Error&) {
+        // A failure row left behind is not shown for a sale that is sent.
+    }
 
     // The reply's statements run all or none, and only as changes to rows: a reply that
     // reaches the terminal can never reshape or empty its database by other means.
@@ -330,7 +338,7 @@ TUpload_Resultado Venda_Lista_UpLoad(
                                       "nenhum comando da resposta foi executado. %2")
                            .arg(cmd.n)
                            .arg(e.message());
-            Venda_Upload_Diagnostico(r);
+            Venda_Upload_Registrar(r);
             return r; // rolled back
         }
     }
@@ -338,7 +346,37 @@ TUpload_Resultado Venda_Lista_UpLoad(
     return r;
 }
 
-QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
+TUpload_Resultado Venda_Lista_UpLoad(
+    db::Connection& c, const TSettings& cfg, const QString& WebAPI_URL, const QString& pasta,
+    qint32 venda_id,
+    const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar) {
+    const QString arquivo = Venda_Upload_Arquivo(pasta, QTime::currentTime());
+    QString escrito;
+    TUpload_Resultado r;
+    try {
+        r = Venda_Upload_Enviar(c, cfg, WebAPI_URL, venda_id, [&](const QString& resposta) {
+            Platform::setClipboardText(resposta);
+            // The sale's fate is decided by the reply, not by the disk: a reply file that
+            // cannot be written must not leave an accepted sale unmarked (it would be sent
+            // again).
+            QFile f(arquivo);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                f.write(Platform::toSystem8bit(resposta)) >= 0 && f.flush())
+                escrito = arquivo;
+            f.close();
+            if (Mostrar) Mostrar(escrito, resposta);
+        });
+    } catch (const WebAPIError& e) {
+        WebAPI_Falha_Mensagem(e); // throws Abort
+    }
+    r.Arquivo = escrito;
+    // A refusal of the reply's statements replaces the reply on the clipboard.
+    if (!r.Recusa.isEmpty())
+        Platform::setClipboardText(WebAPI_Diagnostico(WebAPIError(r.Recusa, r.Resposta)));
+    return r;
+}
+
+QString Venda_Upload_Motivo(const TUpload_Resultado& r) {
     if (r.Enviada) return {};
     const QString& t = r.Resposta;
     QString motivo;
@@ -357,16 +395,19 @@ QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
     } else {
         motivo = QStringLiteral("a resposta da conta não trouxe a confirmação (Status:OK)");
     }
+    return motivo;
+}
+
+QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
+    if (r.Enviada) return {};
     return QStringLiteral(
                "A venda não foi aceita pela conta na nuvem: %1. Ela está gravada neste "
                "terminal e continua entre as vendas a enviar: envie-a de novo pela lista "
                "de vendas (F12, depois F8) e, se a recusa se repetir, chame o suporte.")
-        .arg(motivo);
+        .arg(Venda_Upload_Motivo(r));
 }
 
-void Venda_Upload_Diagnostico(const TUpload_Resultado& r) {
-    const WebAPIError e(r.Recusa, r.Resposta);
-    Platform::setClipboardText(WebAPI_Diagnostico(e));
+void Venda_Upload_Registrar(const TUpload_Resultado& r) {
     const QString arquivo = Platform::appDataDir() + QStringLiteral("LogError.txt");
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QFile f(arquivo);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 
+#include <atomic>
 #include <functional>
 
 struct TSettings;
@@ -52,29 +53,44 @@ struct TUpload_Comando {
 // after the tag (the account puts a blank there); from 10 on, right after the tag.
 QList<TUpload_Comando> Venda_Upload_Comandos(const QString& resposta);
 
-// Uploads the sale `venda_id`:
-// - the reply goes on the clipboard and into the reply file in `pasta` (the program
-//   folder), and `Mostrar` (when set) gets the file and the text to show them;
+// The exchange of an upload, without what only the window does with it:
+// - `Recebida` (when set) gets the reply text as soon as it has arrived;
 // - "Status:OK" anywhere in the reply sets `venda_status` 1, then the reply's statements
 //   run in one transaction; a reply without it leaves the sale unsent and runs none of
 //   them. Only INSERT, UPDATE and DELETE statements are run: a reply that holds any other
-//   runs none of them, and the refusal goes where the diagnostics go (`Recusa`, the
-//   clipboard and "LogError.txt"); the sale stays sent.
-// A failed exchange (no connection, time-out, status of 500 or above) shows "Erro ao
-// conectar-se a API Verifique sua Internet ..." and throws Abort: the caller's action
-// ends there, so a checkout prints no receipt and refreshes nothing after it. A statement
-// of the reply that fails, or is empty, throws DbError after the sale is marked sent, and
-// none of the reply's statements stays.
+//   runs none of them, the refusal goes into `Recusa` and a line of "LogError.txt" in the
+//   per-user application-data folder, and the sale stays sent;
+// - a failed upload (an exchange that failed, a reply without "Status:OK") is kept with
+//   the sale for the sales list (Fila_Envio_Falhou); an accepted one clears it.
+// A failed exchange (no connection, time-out, status of 500 or above, `interromper` set)
+// throws WebAPIError. A statement of the reply that fails, or is empty, throws DbError
+// after the sale is marked sent, and none of the reply's statements stays. Runs on any
+// thread, on that thread's connection.
+TUpload_Resultado Venda_Upload_Enviar(db::Connection& c, const TSettings& cfg,
+                                      const QString& WebAPI_URL, qint32 venda_id,
+                                      const std::function<void(const QString&)>& Recebida = {},
+                                      const std::atomic<bool>* interromper = nullptr);
+
+// Uploads the sale `venda_id` from the window (Venda_Upload_Enviar), and also:
+// - the reply goes on the clipboard and into the reply file in `pasta` (the program
+//   folder), and `Mostrar` (when set) gets the file and the text to show them, before
+//   anything is written to the database;
+// - a refusal of the reply's statements replaces the reply on the clipboard with the
+//   diagnostic text.
+// A failed exchange shows "Erro ao conectar-se a API Verifique sua Internet ..." and
+// throws Abort: the caller's action ends there, so a checkout prints no receipt and
+// refreshes nothing after it.
 TUpload_Resultado Venda_Lista_UpLoad(
     db::Connection& c, const TSettings& cfg, const QString& WebAPI_URL, const QString& pasta,
     qint32 venda_id,
     const std::function<void(const QString& arquivo, const QString& resposta)>& Mostrar = {});
 
-// What the operator is told when the account did not take the sale ("Status:ERRO" and
-// its reason, an HTML page, a reply without "Status:OK"); empty when it did.
+// Why the account did not take the sale ("Status:ERRO" and its reason, an HTML page, a
+// reply without "Status:OK"), in a few words; empty when it did.
+QString Venda_Upload_Motivo(const TUpload_Resultado& r);
+// What the operator is told when the account did not take the sale; empty when it did.
 QString Venda_Upload_Recusa(const TUpload_Resultado& r);
 
-// The refusal of a reply's statements, where the diagnostics go: the diagnostic text on
-// the clipboard (the reply and the refusal) and a line appended to "LogError.txt" in the
-// per-user application-data folder.
-void Venda_Upload_Diagnostico(const TUpload_Resultado& r);
+// Appends the refusal of a reply's statements to "LogError.txt" in the per-user
+// application-data folder.
+void Venda_Upload_Registrar(const TUpload_Resultado& r);

@@ -24,6 +24,7 @@ struct TLista_Linha {
     // as shown. Headers: linha1 holds "<id> - <NAME>".
     QString linha1, linha2, linha3, total, data, hora;
     int figura = 0; // 0 not sent, 1 sent, 2 sent and billed
+    QString falha;  // a local sale whose last upload failed: why, and what to do
 };
 
 // The row of one sale, its texts as the list shows them.

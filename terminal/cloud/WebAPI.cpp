@@ -127,12 +127,19 @@ struct CurlFree {
 struct Prazo {
     CURL* curl = nullptr;
     QElapsedTimer relogio;
-    curl_off_t limite = 0; // microseconds
+    curl_off_t limite = 0; // microseconds; 0: none
     bool esgotado = false;
+    const std::atomic<bool>* interromper = nullptr;
+    bool interrompido = false;
 };
 
 int vigiarPrazo(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* p = static_cast<Prazo*>(userdata);
+    if (p->interromper && p->interromper->load()) {
+        p->interrompido = true;
+        return 1;
+    }
+    if (p->limite <= 0) return 0;
     curl_off_t conectado = 0;
     curl_easy_getinfo(p->curl, CURLINFO_PRETRANSFER_TIME_T, &conectado);
     if (conectado <= 0) return 0;
@@ -295,6 +302,7 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(timeout));
     Prazo prazo;
+    prazo.interromper = chamada.interromper;
     if (Rede_Na_Interface()) {
         // The operator waits at a frozen window: the reply has its time-out in all, and
         // the connection and the reply together never take longer than both limits.
@@ -311,6 +319,12 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(timeout));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeout) * 20);
+        if (chamada.interromper) {
+            prazo.curl = c;
+            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, vigiarPrazo);
+            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &prazo);
+        }
     }
     if (!chamada.arquivo)
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebAPI_Limite_Resposta));
@@ -366,6 +380,9 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
         }
     }
     resposta.texto = decodificar(recepcao.corpo, resposta.contentType, chamada.comando);
+    if (prazo.interrompido)
+        throw WebAPIError(QStringLiteral("REST request failed: interrompida"), resposta.texto,
+                          WebAPIError::Conexao);
     if (prazo.esgotado)
         throw WebAPIError(
             QStringLiteral("REST request failed: a resposta não chegou inteira em %1 s")

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 class QFileDevice;
 struct TSettings;
 
@@ -65,6 +67,9 @@ struct TChamada {
     // cap on its size, and the reply's `texto` stays empty (the catalogue reply runs to
     // hundreds of megabytes). A failed write ends the call with FileError.
     QFileDevice* arquivo = nullptr;
+    // When set, the call ends as soon as it turns true (a failure of no connection): a
+    // worker that must stop does not wait for its time-outs.
+    const std::atomic<bool>* interromper = nullptr;
 };
 
 struct TResposta {

@@ -68,11 +68,13 @@ struct TConfiguracoes_Tela {
     bool Swt_Cliente_Obriga = false;
     bool Swt_Cliente_Lista = true;
     bool Switch_enviar_venda = true;
+    bool Switch_fila_envio = true;
     bool Switch_imprimir_venda = false;
     int Cbx_Cupom_Mod = 0;
     int Spn_Cupom_Copias = 1;
     bool Switch_imprimir_pedido = false;
     bool Swt_Listar_Excluidos = false;
+    bool Swt_controle_caixa = false;
     bool Swt_FormaPG_Din = true;
     bool Swt_FormaPG_PIX = true;
     bool Swt_FormaPG_Car = true;

@@ -138,6 +138,14 @@ bool TDModule::Conectar_Banco_Dados(const QString& Banco) {
             // tries again.
         }
     }
+    if (FDConnection1.isOpen()) {
+        try {
+            // A database made by an earlier version gets the tables added since.
+            Schema_Completar(FDConnection1);
+        } catch (const Error&) {
+            // A file that takes no writes now: the cash session says so when it is used.
+        }
+    }
     return FDConnection1.isOpen();
 }
 

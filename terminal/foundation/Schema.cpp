@@ -17,6 +17,108 @@
 // INTEGER PRIMARY KEY: INSERT OR REPLACE replaces by it, and an insert without it gets
 // the next free number.
 
+QStringList Schema_Caixa_DDL(const QString& esquema) {
+    const QString e = esquema.isEmpty() ? QString() : esquema + QLatin1Char('.');
+    QStringList ddl = {
+        // The cash sessions of this terminal: one row from the opening to the closing,
+        // which writes its figures here.
+        QStringLiteral(R"(CREATE TABLE IF NOT EXISTS %1caixa (
+    id INTEGER PRIMARY KEY,
+    terminal TEXT DEFAULT '',
+    aberto INTEGER DEFAULT 1,
+    dt_abertura TEXT,
+    abertura_usuario_id INTEGER DEFAULT 0,
+    abertura_usuario TEXT DEFAULT '',
+    valor_abertura REAL DEFAULT 0,
+    dt_fechamento TEXT,
+    fechamento_usuario_id INTEGER DEFAULT 0,
+    fechamento_usuario TEXT DEFAULT '',
+    dinheiro REAL DEFAULT 0,
+    suprimentos REAL DEFAULT 0,
+    sangrias REAL DEFAULT 0,
+    esperado REAL DEFAULT 0,
+    contado REAL DEFAULT 0,
+    diferenca REAL DEFAULT 0,
+    vendas_qtd INTEGER DEFAULT 0,
+    vendas_total REAL DEFAULT 0,
+    pix REAL DEFAULT 0,
+    cartao REAL DEFAULT 0,
+    cheque REAL DEFAULT 0,
+    prazo REAL DEFAULT 0,
+    troco REAL DEFAULT 0
+))"),
+        // Opening, withdrawals, additions and closing, each with its moment, operator and
+        // terminal.
+        QStringLiteral(R"(CREATE TABLE IF NOT EXISTS %1caixa_movimentos (
+    id INTEGER PRIMARY KEY,
+    caixa_id INTEGER DEFAULT 0,
+    tipo TEXT DEFAULT '',
+    valor REAL DEFAULT 0,
+    motivo TEXT DEFAULT '',
+    supervisor TEXT DEFAULT '',
+    dt_movimento TEXT,
+    usuario_id INTEGER DEFAULT 0,
+    usuario TEXT DEFAULT '',
+    terminal TEXT DEFAULT ''
+))"),
+        // What each conclusion of a sale added to the session open at that moment (a sale
+        // reopened and concluded again adds only what changed).
+        QStringLiteral(R"(CREATE TABLE IF NOT EXISTS %1caixa_vendas (
+    id INTEGER PRIMARY KEY,
+    caixa_id INTEGER DEFAULT 0,
+    venda_id INTEGER DEFAULT 0,
+    venda_cod TEXT DEFAULT '',
+    dt_registro TEXT,
+    venda_total REAL DEFAULT 0,
+    entrada REAL DEFAULT 0,
+    pix REAL DEFAULT 0,
+    cheque REAL DEFAULT 0,
+    cartao REAL DEFAULT 0,
+    prazo REAL DEFAULT 0,
+    troco REAL DEFAULT 0
+))"),
+        // At most one session open at a time.
+        QStringLiteral(
+            "CREATE UNIQUE INDEX IF NOT EXISTS %1caixa_aberto ON caixa (aberto) WHERE aberto=1"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1caixa_movimentos_caixa_id ON "
+                       "caixa_movimentos (caixa_id)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS %1caixa_vendas_caixa_id ON caixa_vendas (caixa_id)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS %1caixa_vendas_venda_cod ON caixa_vendas (venda_cod)"),
+    };
+    for (QString& s : ddl)
+        s = s.arg(e);
+    return ddl;
+}
+
+QStringList Schema_Caixa_Tabelas() {
+    return {QStringLiteral("caixa"), QStringLiteral("caixa_movimentos"),
+            QStringLiteral("caixa_vendas")};
+}
+
+void Schema_Completar(db::Connection& connection) {
+    db::Query q(connection);
+    q.setSql(QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                            "name in ('caixa', 'caixa_movimentos', 'caixa_vendas')"));
+    q.open();
+    const bool completo = q.field(0).asInteger() == Schema_Caixa_Tabelas().size();
+    q.close();
+    if (completo) return; // nothing to write, no lock taken
+    db::Transaction transaction(connection);
+    for (const QString& statement : Schema_Caixa_DDL())
+        connection.exec(statement);
+    transaction.commit();
+}
+
+void Schema_Caixa_Levar(db::Connection& connection, const QString& esquema) {
+    for (const QString& statement : Schema_Caixa_DDL(esquema))
+        connection.exec(statement);
+    for (const QString& tabela : Schema_Caixa_Tabelas())
+        connection.exec(
+            QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2").arg(esquema, tabela));
+}
+
 QStringList Schema_DDL() {
     return QStringList{
                // Sales rung up at this terminal.
@@ -206,7 +308,7 @@ QStringList Schema_DDL() {
                    "CREATE INDEX venda_produtos_venda_cod ON venda_produtos (venda_cod)"),
                QStringLiteral("CREATE INDEX clientes_cpf_cnpj ON clientes (cpf_cnpj)"),
            } +
-           Schema_Indices_Busca();
+           Schema_Indices_Busca() + Schema_Caixa_DDL();
 }
 
 namespace {

@@ -36,6 +36,7 @@ void Conf_Escrever(IniFile& ini, const TSettings& s) {
     ini.WriteString(CONF, QStringLiteral("balanca_tipo"), s.conf_balanca_tipo);
     ini.WriteBool(CONF, QStringLiteral("sugerir_valor"), s.conf_sugerir_valor);
     ini.WriteBool(CONF, QStringLiteral("enviar_venda"), s.conf_enviar_venda);
+    ini.WriteBool(CONF, QStringLiteral("fila_envio"), s.conf_fila_envio);
     ini.WriteBool(CONF, QStringLiteral("imprimir_venda"), s.conf_imprimir_venda);
     ini.WriteBool(CONF, QStringLiteral("imprimir_pedido"), s.conf_imprimir_pedido);
     ini.WriteBool(CONF, QStringLiteral("Cliente_Obriga"), s.conf_Cliente_Obriga);
@@ -57,6 +58,7 @@ void Conf_Escrever(IniFile& ini, const TSettings& s) {
     ini.WriteBool(CONF, QStringLiteral("Cert_TLS13"), s.conf_Cert_TLS13);
     ini.WriteString(CONF, QStringLiteral("ProtHTTP"), s.conf_ProtHTTP);
     ini.WriteString(CONF, QStringLiteral("MetdHTTP"), s.conf_MetdHTTP);
+    ini.WriteBool(CONF, QStringLiteral("controle_caixa"), s.conf_controle_caixa);
 }
 
 } // namespace
@@ -125,6 +127,7 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
     s.conf_sugerir_valor =
         ini.ReadBool(CONF, QStringLiteral("sugerir_valor"), d.conf_sugerir_valor);
     s.conf_enviar_venda = ini.ReadBool(CONF, QStringLiteral("enviar_venda"), d.conf_enviar_venda);
+    s.conf_fila_envio = ini.ReadBool(CONF, QStringLiteral("fila_envio"), d.conf_fila_envio);
     s.conf_imprimir_venda =
         ini.ReadBool(CONF, QStringLiteral("imprimir_venda"), d.conf_imprimir_venda);
     s.conf_imprimir_pedido =
@@ -154,6 +157,8 @@ void SettingsFile::IniFile_Read(TSettings& s, const QString& Edt_Usuario_Email,
     s.conf_Cert_TLS13 = ini.ReadBool(CONF, QStringLiteral("Cert_TLS13"), d.conf_Cert_TLS13);
     s.conf_ProtHTTP = ini.ReadString(CONF, QStringLiteral("ProtHTTP"), d.conf_ProtHTTP);
     s.conf_MetdHTTP = ini.ReadString(CONF, QStringLiteral("MetdHTTP"), d.conf_MetdHTTP);
+    s.conf_controle_caixa =
+        ini.ReadBool(CONF, QStringLiteral("controle_caixa"), d.conf_controle_caixa);
 
     s.Dt_Sinc_Update =
         ini.ReadDateTime(s.Usuario_Email, QStringLiteral("dt_sinc_update"), primeiraSincronia());

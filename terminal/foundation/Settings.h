@@ -51,6 +51,8 @@ struct TSettings {
     QString conf_balanca_tipo = QStringLiteral("valor");
     bool conf_sugerir_valor = true;
     bool conf_enviar_venda = true;
+    // Unsent sales go up by themselves after a sign-in and after a failed upload.
+    bool conf_fila_envio = true;
     bool conf_imprimir_venda = false;
     bool conf_imprimir_pedido = false;
     bool conf_Cliente_Obriga = false;
@@ -72,6 +74,8 @@ struct TSettings {
     bool conf_Cert_TLS13 = true;
     QString conf_ProtHTTP = QStringLiteral("https");
     QString conf_MetdHTTP = QStringLiteral("POST");
+    // The cash session: opening float, withdrawals, additions and the closing count.
+    bool conf_controle_caixa = false;
 
     // Kept for the run, never stored.
     qint32 Funcionario_ID = 0; // the employee the management report is asked for

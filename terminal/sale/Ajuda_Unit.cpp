@@ -45,6 +45,15 @@ QList<QPair<QString, QString>> TAjuda::Atalhos() {
     };
 }
 
+QList<QPair<QString, QString>> TAjuda::Atalhos_Caixa() {
+    return {
+        {QStringLiteral("Alt+A"), QStringLiteral("Abertura")},
+        {QStringLiteral("Alt+S"), QStringLiteral("Sangria")},
+        {QStringLiteral("Alt+U"), QStringLiteral("Suprimento")},
+        {QStringLiteral("Alt+F"), QStringLiteral("Fechamento")},
+    };
+}
+
 TAjuda::TAjuda(QWidget* parent)
     : PainelModal(QStringLiteral("Ajuda"), QStringLiteral("Instruções e Vídeos"), QSize(900, 640),
                   parent) {
@@ -93,8 +102,47 @@ TAjuda::TAjuda(QWidget* parent)
     videoTexto->setStyleSheet(
         QStringLiteral("color: white; font-size: 17pt; font-weight: bold; background: none;"));
     videoLayout->addWidget(videoTexto);
+    // What goes on without a key: the unsent sales and the switch that stops it.
+    auto* fila = new QLabel(
+        QStringLiteral("Lista de Vendas (F12): F8 envia a venda em vermelho. As vendas não "
+                       "enviadas também sobem sozinhas após o login e depois de cada falha "
+                       "(F10: \u201CReenviar sozinho as vendas não enviadas\u201D)."),
+        Rct_Painel);
+    fila->setObjectName(QStringLiteral("Lab_Ajuda_Fila"));
+    fila->setWordWrap(true);
+    fila->setFixedWidth(220);
+    fila->setStyleSheet(QStringLiteral("color: #263238; font-size: 11pt;"));
+
     auto* lado = new QVBoxLayout;
     lado->addWidget(video);
+    lado->addSpacing(16);
+    lado->addWidget(fila);
+    lado->addSpacing(16);
+    // The cash session's keys, under the video tile.
+    auto* caixa = new QLabel(QStringLiteral("Caixa"), Rct_Painel);
+    caixa->setObjectName(QStringLiteral("Lab_Caixa_Titulo"));
+    caixa->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt; font-weight: bold;"));
+    lado->addWidget(caixa);
+    auto* gradeCaixa = new QGridLayout;
+    gradeCaixa->setHorizontalSpacing(10);
+    gradeCaixa->setVerticalSpacing(8);
+    int linhaCaixa = 0;
+    for (const auto& [tecla, legenda] : Atalhos_Caixa()) {
+        auto* t = new QLabel(tecla, Rct_Painel);
+        t->setObjectName(QStringLiteral("Lab_Tecla_") + tecla);
+        t->setAlignment(Qt::AlignCenter);
+        t->setFixedSize(76, 36);
+        t->setStyleSheet(QStringLiteral("background: #45A3CE; color: white; border-radius: 6px;"
+                                        " font-size: 14pt; font-weight: bold;"));
+        auto* l = new QLabel(legenda, Rct_Painel);
+        l->setObjectName(QStringLiteral("Lab_Legenda_") + tecla);
+        l->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt;"));
+        l->setMinimumHeight(36);
+        gradeCaixa->addWidget(t, linhaCaixa, 0);
+        gradeCaixa->addWidget(l, linhaCaixa, 1);
+        ++linhaCaixa;
+    }
+    lado->addLayout(gradeCaixa);
     lado->addStretch(1);
     colunas->addLayout(lado);
 

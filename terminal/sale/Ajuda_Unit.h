@@ -16,6 +16,8 @@ public:
 
     // The keys and captions shown, in order.
     static QList<QPair<QString, QString>> Atalhos();
+    // The cash session's keys (Alt and a letter), shown apart.
+    static QList<QPair<QString, QString>> Atalhos_Caixa();
 
     QPushButton* Btn_OK = nullptr;
 

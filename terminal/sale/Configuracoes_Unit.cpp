@@ -106,6 +106,9 @@ TConfiguracoes::TConfiguracoes(TPrincipal& principal)
     Switch_enviar_venda =
         Chave(g, "Switch_enviar_venda",
               QString::fromUtf8("Enviar venda ao servidor logo após a realização"));
+    Switch_fila_envio =
+        Chave(g, "Switch_fila_envio",
+              QString::fromUtf8("Reenviar sozinho as vendas não enviadas"));
     Switch_imprimir_venda =
         Chave(g, "Switch_imprimir_venda",
               QString::fromUtf8("Sugerir impressão não fiscal após finalização"));
@@ -115,6 +118,10 @@ TConfiguracoes::TConfiguracoes(TPrincipal& principal)
     Switch_imprimir_pedido =
         Chave(g, "Switch_imprimir_pedido",
               QString::fromUtf8("Sugerir impressão Pedido de Compra após finalização"));
+
+    Swt_controle_caixa =
+        Chave(g, "Swt_controle_caixa",
+              QString::fromUtf8("Controle de caixa: abertura, sangria, suprimento e fechamento"));
 
     g = Grupo(QStringLiteral("Listagem de Vendas"));
     Swt_Listar_Excluidos =
@@ -265,11 +272,13 @@ TConfiguracoes_Tela TConfiguracoes::Tela() const {
     t.Swt_Cliente_Obriga = Swt_Cliente_Obriga->isChecked();
     t.Swt_Cliente_Lista = Swt_Cliente_Lista->isChecked();
     t.Switch_enviar_venda = Switch_enviar_venda->isChecked();
+    t.Switch_fila_envio = Switch_fila_envio->isChecked();
     t.Switch_imprimir_venda = Switch_imprimir_venda->isChecked();
     t.Cbx_Cupom_Mod = Cbx_Cupom_Mod->currentIndex();
     t.Spn_Cupom_Copias = Spn_Cupom_Copias->value();
     t.Switch_imprimir_pedido = Switch_imprimir_pedido->isChecked();
     t.Swt_Listar_Excluidos = Swt_Listar_Excluidos->isChecked();
+    t.Swt_controle_caixa = Swt_controle_caixa->isChecked();
     t.Swt_FormaPG_Din = Swt_FormaPG_Din->isChecked();
     t.Swt_FormaPG_PIX = Swt_FormaPG_PIX->isChecked();
     t.Swt_FormaPG_Car = Swt_FormaPG_Car->isChecked();
@@ -305,11 +314,13 @@ void TConfiguracoes::Tela_Mostrar(const TConfiguracoes_Tela& t) {
     Swt_Cliente_Obriga->setCheckedSilently(t.Swt_Cliente_Obriga);
     Swt_Cliente_Lista->setCheckedSilently(t.Swt_Cliente_Lista);
     Switch_enviar_venda->setCheckedSilently(t.Switch_enviar_venda);
+    Switch_fila_envio->setCheckedSilently(t.Switch_fila_envio);
     Switch_imprimir_venda->setCheckedSilently(t.Switch_imprimir_venda);
     selecionar(Cbx_Cupom_Mod, t.Cbx_Cupom_Mod);
     Spn_Cupom_Copias->setValue(t.Spn_Cupom_Copias);
     Switch_imprimir_pedido->setCheckedSilently(t.Switch_imprimir_pedido);
     Swt_Listar_Excluidos->setCheckedSilently(t.Swt_Listar_Excluidos);
+    Swt_controle_caixa->setCheckedSilently(t.Swt_controle_caixa);
     Swt_FormaPG_Din->setCheckedSilently(t.Swt_FormaPG_Din);
     Swt_FormaPG_PIX->setCheckedSilently(t.Swt_FormaPG_PIX);
     Swt_FormaPG_Car->setCheckedSilently(t.Swt_FormaPG_Car);

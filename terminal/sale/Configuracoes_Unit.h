@@ -51,10 +51,12 @@ public:
     Switch* Swt_Cliente_Obriga = nullptr;
     Switch* Swt_Cliente_Lista = nullptr;
     Switch* Switch_enviar_venda = nullptr;
+    Switch* Switch_fila_envio = nullptr;
     Switch* Switch_imprimir_venda = nullptr;
     QComboBox* Cbx_Cupom_Mod = nullptr;
     QSpinBox* Spn_Cupom_Copias = nullptr;
     Switch* Switch_imprimir_pedido = nullptr;
+    Switch* Swt_controle_caixa = nullptr;
     Switch* Swt_Listar_Excluidos = nullptr;
     Switch* Swt_FormaPG_Din = nullptr;
     Switch* Swt_FormaPG_PIX = nullptr;

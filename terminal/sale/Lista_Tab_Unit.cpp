@@ -1,11 +1,13 @@
 #include "Lista_Tab_Unit.h"
 
+#include "cloud/Fila_Envio_Core.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "printing/Impressao_Escolha.h"
 #include "printing/Impressao_Web.h"
 #include "printing/Print_Options_Unit.h"
+#include "sale/Fila_Envio_Unit.h"
 #include "sale/Funcionarios_Lista_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Lista_Modelo.h"
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -322,6 +325,7 @@ void TLista_Tab::Venda_Lista_Listar() {
         const QDate dia = Dt_Venda_Busca->date();
         QList<TLista_Linha> linhas =
             Venda_Lista_Locais(dm.FDConnection1, dia, m_principal.Config.conf_Mask_Decimal);
+        Fila_Envio_Marcar(dm.FDConnection1, linhas, m_principal.Config.conf_fila_envio);
         try {
             Venda_Lista_WebAPI(m_principal.Config, m_principal.WebAPI_URL, texto, dia, linhas);
             m_principal.ConexaoWeb = true;
@@ -336,6 +340,27 @@ void TLista_Tab::Venda_Lista_Listar() {
     // list now shows as not sent.
     Venda_Lista_Visualizar(Selecionada());
     m_principal.Venda_Alert();
+}
+
+void TLista_Tab::Venda_Lista_Locais_Atualizar() {
+    TDModule& dm = m_principal.DModule();
+    QList<TLista_Linha> linhas = Venda_Lista_Locais(dm.FDConnection1, Dt_Venda_Busca->date(),
+                                                    m_principal.Config.conf_Mask_Decimal);
+    Fila_Envio_Marcar(dm.FDConnection1, linhas, m_principal.Config.conf_fila_envio);
+    for (const TLista_Linha& l : m_modelo->Linhas())
+        if (l.tipo != TLista_Tipo::Local) linhas << l;
+    const TLista_Linha* antes = Selecionada();
+    const std::optional<std::pair<TLista_Tipo, qint32>> selecao =
+        antes ? std::optional(std::pair(antes->tipo, antes->tag)) : std::nullopt;
+    int linha = -1;
+    for (int i = 0; selecao && i < linhas.size(); ++i)
+        if (linhas[i].tipo == selecao->first && linhas[i].tag == selecao->second) linha = i;
+    m_listando = true;
+    m_modelo->Definir(std::move(linhas));
+    if (linha >= 0) Selecionar(linha);
+    m_listando = false;
+    // The receipt shown stays with its row; a row that went up takes its receipt along.
+    if (selecao && linha < 0) Venda_Lista_Visualizar(nullptr);
 }
 
 void TLista_Tab::Linha_Atual_Mudou() {
@@ -453,6 +478,13 @@ void TLista_Tab::Rct_Bt_DelVendaClick() {
     // Only this terminal's own rows are deleted: the tag of a cloud row or a header is
     // no local sale id.
     if (l->tipo == TLista_Tipo::Entregador) return;
+    // Held from the check to the deletion: the upload queue must not send it meanwhile.
+    std::optional<TFila_Reserva> reserva;
+    if (l->tipo == TLista_Tipo::Local) reserva.emplace(Fila_Guarda(), l->tag, TFila_Dono::Tela);
+    if (reserva && !*reserva) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("excluída")));
+        return;
+    }
     const qint32 status = l->tipo == TLista_Tipo::Local
                               ? Venda_Lista_Status(m_principal.DModule().FDConnection1, l->tag)
                               : 1;
@@ -512,10 +544,13 @@ void TLista_Tab::Venda_Lista_UpLoadBt() {
         return;
     }
     const TUpload_Resultado r = Venda_Lista_UpLoad(m_principal, l->tag);
-    if (r.Enviada)
+    if (r.Enviada) {
         Venda_Lista_Listar();
-    else
+        // The operator asked: the other unsent sales go up too, in the background.
+        m_principal.Fila().Enviar_Agora();
+    } else {
         MessageBox::ShowMessage(Venda_Upload_Recusa(r));
+    }
     // The reply page, where the operator reads the whole of what the account said.
     m_principal.Mostrar_Aba(m_principal.Tab_WebBrozer);
 }

@@ -55,6 +55,9 @@ public:
     // Rebuilds the list, selects its first row and shows that row's receipt; the
     // unsent-sales badge is counted again.
     void Venda_Lista_Listar();
+    // The unsent sales again, from the database only, the cloud's rows and the selection
+    // kept: what the upload queue changed shows without asking the cloud account.
+    void Venda_Lista_Locais_Atualizar();
     // The receipt of the row on screen; null (or a row with tag 0) empties the preview.
     void Venda_Lista_Visualizar(const TLista_Linha* linha);
     // A click on a row, the selected one included: its receipt, composed again.

@@ -3,6 +3,7 @@
 #include "foundation/DModule_Unit.h"
 #include "platform/Hosts.h"
 #include "platform/Platform.h"
+#include "sale/Fila_Envio_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 
@@ -304,6 +305,7 @@ void TLogin_Tab::Login_Entrar() {
         // The sale screen now stands on the company's own database. The boxes are
         // emptied last, as reading the settings put the e-mail back.
         p.Venda_Alert();
+        p.Fila().Iniciar();
         p.Vendas().Focar_Busca();
         Edt_Usuario_Email->setEditText(QString());
         Edt_Usuario_Password->clear();

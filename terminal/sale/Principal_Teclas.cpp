@@ -1,9 +1,11 @@
 #include "Principal_Teclas.h"
 
 #include "sale/Ajuda_Unit.h"
+#include "sale/Caixa_Unit.h"
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
+#include "widgets/Application.h"
 
 #include <QProcess>
 
@@ -18,6 +20,27 @@ void TPrincipal_Teclas::FormKeyUp(int key) {
         if (f) f();
     };
     if (lista && p.Lista().FormKeyUp(key)) return;
+    Application* app = Application::instance();
+    if (venda && app && (app->Teclas().Modificadores() & Qt::AltModifier)) {
+        // The cash session: Alt and the initial of each step.
+        switch (key) {
+        case Qt::Key_A:
+            Caixa_Abertura(p);
+            break;
+        case Qt::Key_S:
+            Caixa_Sangria(p);
+            break;
+        case Qt::Key_U:
+            Caixa_Suprimento(p);
+            break;
+        case Qt::Key_F:
+            Caixa_Fechamento(p);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     switch (key) {
     case Qt::Key_Escape:
         // From the sales list and the web pages, back one tab; on the sale tab with no

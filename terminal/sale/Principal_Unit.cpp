@@ -15,6 +15,7 @@
 #include "sale/Configuracoes_Unit.h"
 #include "sale/Desconto_Unit.h"
 #include "sale/Devolucao_Unit.h"
+#include "sale/Fila_Envio_Unit.h"
 #include "sale/Lista_Tab_Unit.h"
 #include "sale/Login_Tab_Unit.h"
 #include "sale/Principal_Teclas.h"
@@ -123,6 +124,7 @@ TPrincipal::TPrincipal(TDModule& DModule, QWidget* parent) : QWidget(parent), m_
     m_sincronia = new TSincronia_Tela(*this);
     Ganchos_.Sincronia = [this] { m_sincronia->Img_UpdateClick(); };
     m_atualizacao = new TAtualizacao(*this);
+    m_fila = new TFila_Envio_Tela(*this);
     Ganchos_.Configuracoes = [this] { Configuracoes_Abre(*this); };
     Ganchos_.Cancelar_Item = [this] { Cancelamento_Item(*this, QString()); };
     Ganchos_.Cancelar_Item_CBarra = [this](const QString& cbarra) {
@@ -459,6 +461,7 @@ void TPrincipal::Img_VoltarClick() {
 void TPrincipal::Img_ConfigClick() {
     if (Ganchos_.Configuracoes) Ganchos_.Configuracoes();
     IniFile_Read();
+    m_fila->Configurar();
     if (Ganchos_.Lista_Atualizar) Ganchos_.Lista_Atualizar();
 }
 
@@ -482,6 +485,7 @@ void TPrincipal::Img_CloseClick() {
 }
 
 void TPrincipal::Sair() {
+    m_fila->Encerrar();
     m_vendas->Limpar_Busca();
     const QString email = Config.Usuario_Email;
     TabAction_Login->trigger();

@@ -18,6 +18,7 @@ class Badge;
 class CircleButton;
 class TAtualizacao;
 class TDModule;
+class TFila_Envio_Tela;
 class TLogin_Tab;
 class TLista_Tab;
 class TPrincipal_Teclas;
@@ -57,6 +58,8 @@ public:
     TLista_Tab& Lista() { return *m_lista; }
     TSincronia_Tela& Sincronia() { return *m_sincronia; }
     TAtualizacao& Atualizacao() { return *m_atualizacao; }
+    // The upload queue of the unsent sales.
+    TFila_Envio_Tela& Fila() { return *m_fila; }
     // The browser panel of the web tab.
     TWeb_Tab& Web() { return *m_web; }
     // The product list window, created with this window and kept for the whole run.
@@ -166,6 +169,7 @@ private:
     TProdutos_Lista* m_produtos = nullptr;
     TSincronia_Tela* m_sincronia = nullptr;
     TAtualizacao* m_atualizacao = nullptr;
+    TFila_Envio_Tela* m_fila = nullptr;
     TWeb_Tab* m_web = nullptr;
     std::unique_ptr<TPrincipal_Teclas> m_teclas;
     bool m_shown = false;

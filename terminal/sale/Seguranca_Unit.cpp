@@ -122,10 +122,12 @@ bool TSeguranca::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-bool Permissao(TPrincipal& principal, qint32 permissao_id, const QString& permissao_tipo) {
+bool Permissao(TPrincipal& principal, qint32 permissao_id, const QString& permissao_tipo,
+               QString* quem) {
     // Over the window that asks, which is modal itself.
     QWidget* pai = QApplication::activeModalWidget();
     TSeguranca janela(principal, permissao_id, permissao_tipo, pai ? pai : &principal);
     janela.exec();
+    if (janela.Permissao && quem) *quem = janela.Edt_Usuario_Email->text().trimmed();
     return janela.Permissao;
 }

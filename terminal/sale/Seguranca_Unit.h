@@ -35,5 +35,7 @@ private:
     TPrincipal& m_principal;
 };
 
-// Asks for the right in a supervisor window; true when the cloud account granted it.
-bool Permissao(TPrincipal& principal, qint32 permissao_id, const QString& permissao_tipo);
+// Asks for the right in a supervisor window; true when the cloud account granted it, and
+// then `quem`, when given, receives the e-mail that granted it.
+bool Permissao(TPrincipal& principal, qint32 permissao_id, const QString& permissao_tipo,
+               QString* quem = nullptr);

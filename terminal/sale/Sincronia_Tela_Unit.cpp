@@ -4,6 +4,7 @@
 #include "foundation/DModule_Unit.h"
 #include "foundation/MessageBox.h"
 #include "platform/Platform.h"
+#include "sale/Fila_Envio_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Vendas_Tab_Unit.h"
 #include "widgets/CircleButton.h"
@@ -316,8 +317,10 @@ bool TSincronia_Tela::Trocar_Banco() {
     const QString novo = m_completa.novo;
     QString guardadas;
     QString erro;
-    // The price-check file may still be reading the old database.
+    // The price-check file may still be reading the old database, and the upload queue
+    // writing to it: neither touches it again until the new one is in place.
     Terminal_Arquivo_Aguardar();
+    const TFila_Envio::Pausa pausa(p.Fila().Fila());
     try {
         guardadas =
             Sincronia_Guardar_NaoEnviadas(dm.FDConnection1, dm.Pasta_Empresa(p.Config),

@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
+#include "sale/Caixa_Core.h"
 
 #include <QRandomGenerator>
 
@@ -222,8 +223,12 @@ void Cancelar(db::Connection& c, qint32 id) {
     t.commit();
 }
 
-void Excluir(db::Connection& c, qint32 id) {
+void Excluir(db::Connection& c, qint32 id, bool controle_caixa) {
     db::Transaction t(c);
+    if (controle_caixa) {
+        const qint32 caixa = Caixa_Aberto(c).id;
+        if (caixa > 0) Caixa_Venda_Estornar(c, caixa, id);
+    }
     db::Query q(c);
     q.setSql(QStringLiteral("delete from venda where (id=:id)"));
     q.bind(QStringLiteral(":id"), id);

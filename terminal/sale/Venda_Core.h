@@ -128,8 +128,9 @@ qint32 ID_Por_Codigo(db::Connection& c, const QString& venda_cod);
 // added since and restores those removed since. All or nothing.
 void Cancelar(db::Connection& c, qint32 id);
 // Deletes a stored sale with its items, card payments, cheque and discounts. All or
-// nothing. Card rows go too: the next sale may take this id back.
-void Excluir(db::Connection& c, qint32 id);
+// nothing. Card rows go too: the next sale may take this id back. With `controle_caixa`,
+// what the sale had added to cash sessions is taken back in the open one.
+void Excluir(db::Connection& c, qint32 id, bool controle_caixa = false);
 // Concluded sales not yet accepted by the cloud account.
 qint32 NaoEnviadas(db::Connection& c);
 // True when a sale of that day or later was not accepted by the cloud account yet.

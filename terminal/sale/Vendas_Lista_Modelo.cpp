@@ -17,6 +17,7 @@ QVariant VendasListaModel::data(const QModelIndex& index, int role) const {
     case Qt::UserRole:
         return l->tag;
     case Qt::ToolTipRole:
+        if (!l->falha.isEmpty()) return l->falha;
         return l->tipo == TLista_Tipo::Local ? QStringLiteral("Venda não enviada: clique no "
                                                               "ícone para enviar")
                                              : QVariant();
@@ -173,13 +174,22 @@ void VendasListaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     escrever(a.total, Fonte(option.font, 12, true), principal, l->total, Qt::AlignRight);
     escrever(a.data, f10, secundaria, l->data, Qt::AlignRight);
     escrever(a.hora, f10, secundaria, l->hora, Qt::AlignRight);
+    if (!l->falha.isEmpty()) {
+        // Why the last upload failed, on a line of its own under the sale, across the row.
+        const QRect faixa(a.linha1.left(), option.rect.top() + ALTURA_VENDA - 4,
+                          r.right() - 10 - a.linha1.left(), ALTURA_FALHA);
+        escrever(faixa, Fonte(option.font, 10, true), QColor(0x9B, 0x1C, 0x1C),
+                 QStringLiteral("⚠ ") + l->falha, Qt::AlignLeft);
+    }
     p->restore();
 }
 
 QSize VendasListaDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const auto* modelo = static_cast<const VendasListaModel*>(index.model());
     const TLista_Linha* l = modelo->Tem(index.row()) ? &modelo->Linha(index.row()) : nullptr;
-    const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO : ALTURA_VENDA;
+    const int altura = l && l->tipo == TLista_Tipo::Entregador ? ALTURA_GRUPO
+                       : l && !l->falha.isEmpty()                ? ALTURA_VENDA + ALTURA_FALHA
+                                                                 : ALTURA_VENDA;
     // No width of its own: the list gives every row its whole width, whatever it is now,
     // so a window made narrower never leaves a row's right column out of view.
     return QSize(0, altura);

@@ -18,9 +18,10 @@ public:
 };
 
 // A sale row: the status picture, the customer, reference and seller lines, and the
-// total, date and time on the right; red for a sale not yet sent. A courier header: the
-// group picture and "<id> - <NAME>" in bold. The pictures are copied from the hidden
-// labels the tab holds (Img_BtLoad0, 1, 2 and Img_Entrg_Grupo).
+// total, date and time on the right; red for a sale not yet sent, with a line below when
+// its last upload failed. A courier header: the group picture and "<id> - <NAME>" in bold.
+// The pictures are copied from the hidden labels the tab holds (Img_BtLoad0, 1, 2 and
+// Img_Entrg_Grupo).
 class VendasListaDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -49,6 +50,7 @@ public:
     std::array<const QLabel*, 4> Figuras{};
 
     static constexpr int ALTURA_VENDA = 55;
+    static constexpr int ALTURA_FALHA = 18; // the line of a failed upload, below
     static constexpr int ALTURA_GRUPO = 40;
     static constexpr int MARGEM_DIREITA = 10; // outside the row
     static constexpr int COLUNA_MINIMA = 80;

@@ -3,10 +3,13 @@
 
 #include "Vendas_Tab_Unit.h"
 
+#include "cloud/Fila_Envio_Core.h"
 #include "cloud/Imagens_webAPI.h"
 #include "foundation/DModule_Unit.h"
+#include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/QueloUtil_Unit.h"
+#include "sale/Caixa_Unit.h"
 #include "sale/Cupom_Lista.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Produtos_Lista_Unit.h"
@@ -44,6 +47,8 @@ void Estilo(QWidget* w, const QString& estilo) {
 // ---- The sale's life -------------------------------------------------------------------
 
 void TVendas_Tab::Venda_Nova() {
+    // With the cash control on, no sale before the drawer's opening float.
+    if (!Caixa_Garantir_Aberto(m_principal)) throw Abort();
     TVenda& v = V();
     db::Connection& c = m_principal.DModule().FDConnection1;
     v.Venda_ID = 0;
@@ -83,7 +88,16 @@ void TVendas_Tab::Venda_Nova() {
 
 void TVendas_Tab::Venda_Abre(qint32 id) {
     Venda_Limpar();
-    if (!VendaDB::Carregar(m_principal.DModule().FDConnection1, id, V())) return;
+    // The upload queue leaves the sale on the screen alone; one it is sending this moment
+    // opens once it is done.
+    if (!Fila_Guarda().Abrir(id)) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("reaberta")));
+        return;
+    }
+    if (!VendaDB::Carregar(m_principal.DModule().FDConnection1, id, V())) {
+        Fila_Guarda().Fechar();
+        return;
+    }
     Lab_Cupom_VendNum->setText(V().Venda_COD);
 }
 
@@ -98,6 +112,7 @@ void TVendas_Tab::Venda_Limpar() {
     if (m_principal.Aba_Atual() != m_principal.Tab_Vendas)
         m_principal.Mostrar_Aba(m_principal.Tab_Vendas);
     Venda_Limpar_Campos(V(), QDate::currentDate());
+    Fila_Guarda().Fechar();
     Produto_Limpa();
     Lab_Cupom_VendNum->clear();
     Lab_Cupom_Total->setText(QStringLiteral("0,00"));
@@ -111,8 +126,11 @@ void TVendas_Tab::Venda_Limpar() {
 
 void TVendas_Tab::Venda_Finaliza() {
     if (V().Venda_ID > 0 && StringToFloat(Lab_Cupom_Total->text()) > 0 &&
-        m_principal.Ganchos_.Finalizacao)
+        m_principal.Ganchos_.Finalizacao) {
+        // A sale reopened after the closing goes into a session too.
+        if (!Caixa_Garantir_Aberto(m_principal)) return;
         m_principal.Ganchos_.Finalizacao();
+    }
 }
 
 void TVendas_Tab::Venda_Cancelar() {
@@ -127,7 +145,7 @@ void TVendas_Tab::Venda_Cancelar() {
 
 void TVendas_Tab::Venda_Excluir(qint32 id) {
     if (!MessageBox::Confirm(QStringLiteral("Deseja Realmente EXCLUIR esta venda?"))) return;
-    VendaDB::Excluir(m_principal.DModule().FDConnection1, id);
+    VendaDB::Excluir(m_principal.DModule().FDConnection1, id, Config().conf_controle_caixa);
     if (m_principal.Ganchos_.Lista_Atualizar) m_principal.Ganchos_.Lista_Atualizar();
 }
 

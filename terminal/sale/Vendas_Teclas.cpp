@@ -42,6 +42,15 @@ bool TVendas_Teclas::Valor_Editavel() const {
 }
 
 bool TVendas_Teclas::eventFilter(QObject* watched, QEvent* event) {
+    // Alt and a letter are the window's (the cash session's keys): a box would type the
+    // letter. Kept from the box but not taken, so that the window acts on the release.
+    if (event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier) &&
+        static_cast<QKeyEvent*>(event)->key() >= Qt::Key_A &&
+        static_cast<QKeyEvent*>(event)->key() <= Qt::Key_Z) {
+        event->ignore();
+        return true;
+    }
     if (watched == t.Edt_Prod_Busca) return Busca_Tecla(event);
     if (watched == t.Edt_Prod_Qtd) return Qtd_Tecla(event);
     if (watched == t.Edt_Prod_Valor) return Valor_Tecla(event);

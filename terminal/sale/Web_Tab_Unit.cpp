@@ -1,6 +1,10 @@
 #include "Web_Tab_Unit.h"
 
+#include "cloud/Fila_Envio_Core.h"
 #include "foundation/DModule_Unit.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "sale/Fila_Envio_Unit.h"
 #include "sale/Principal_Unit.h"
 
 #include <QApplication>
@@ -105,10 +109,24 @@ void TWeb_Tab::Mostrar_Resposta(const QString& arquivo, const QString& resposta)
 }
 
 TUpload_Resultado Venda_Lista_UpLoad(TPrincipal& principal, qint32 venda_id) {
+    // Never while the queue's worker is sending the same sale.
+    const TFila_Reserva reserva(Fila_Guarda(), venda_id, TFila_Dono::Tela);
+    if (!reserva) {
+        MessageBox::ShowMessage(Fila_Envio_Ocupada(QStringLiteral("enviada de novo")));
+        throw Abort{};
+    }
     TWeb_Tab& web = principal.Web();
-    return Venda_Lista_UpLoad(principal.DModule().FDConnection1, principal.Config,
-                              principal.WebAPI_URL, principal.DModule().Sistema_DirName, venda_id,
-                              [&web](const QString& arquivo, const QString& resposta) {
-                                  web.Mostrar_Resposta(arquivo, resposta);
-                              });
+    TUpload_Resultado r;
+    try {
+        r = Venda_Lista_UpLoad(principal.DModule().FDConnection1, principal.Config,
+                               principal.WebAPI_URL, principal.DModule().Sistema_DirName, venda_id,
+                               [&web](const QString& arquivo, const QString& resposta) {
+                                   web.Mostrar_Resposta(arquivo, resposta);
+                               });
+    } catch (const Abort&) {
+        principal.Fila().Falhou(); // the exchange failed, and has said so
+        throw;
+    }
+    if (!r.Enviada) principal.Fila().Falhou();
+    return r;
 }

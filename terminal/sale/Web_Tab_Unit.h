@@ -52,5 +52,7 @@ private:
 // The upload of a sale with its reply shown in the main window's browser panel (without
 // changing tab): the sale of `venda_id` on the signed-in company's database, with the
 // run's credentials. The result and the failure reaction are those of the core's
-// Venda_Lista_UpLoad: a failed exchange shows its message and throws Abort.
+// Venda_Lista_UpLoad: a failed exchange shows its message and throws Abort. A failed
+// upload sets the queue's back-off going; a sale the queue is sending is not sent again
+// (a message, then Abort).
 TUpload_Resultado Venda_Lista_UpLoad(TPrincipal& principal, qint32 venda_id);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -62,15 +63,17 @@ Roteador_Teclas::Decisao Roteador_Teclas::Tecla_Antes(QWidget* w, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->isAutoRepeat()) return {false, true, false};
     if (event->type() == QEvent::KeyPress) {
-        m_pressoes.insert(codigo(k), Pressao{w->window(), false});
+        m_pressoes.insert(codigo(k), Pressao{w->window(), false, k->modifiers()});
         return {false, true, false};
     }
     const auto it = m_pressoes.constFind(codigo(k));
     const bool minha = it != m_pressoes.cend() && it->janela && it->janela == w->window();
     const bool atalho = minha && !it->tomada;
+    const Qt::KeyboardModifiers modificadores =
+        it != m_pressoes.cend() ? it->modificadores : Qt::KeyboardModifiers();
     if (it != m_pressoes.cend()) m_pressoes.erase(it);
     // The press went to another window, most often one that the press itself closed.
-    return {!minha, true, atalho};
+    return {!minha, true, atalho, modificadores};
 }
 
 void Roteador_Teclas::Tecla_Depois(QWidget* w, QEvent* event, const Decisao& decisao) {
@@ -86,6 +89,8 @@ void Roteador_Teclas::Tecla_Depois(QWidget* w, QEvent* event, const Decisao& dec
     }
     if (!decisao.atalho || !m_janela || !m_atalhos || w->window() != m_janela) return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    m_modificadores = decisao.modificadores | k->modifiers();
+    const auto limpar = qScopeGuard([this] { m_modificadores = {}; });
     m_atalhos(k->key());
 }
 

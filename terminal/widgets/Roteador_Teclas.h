@@ -34,7 +34,11 @@ public:
         bool engolir = false;    // not delivered at all
         bool espontaneo = false; // from the keyboard (Qt clears the mark on delivery)
         bool atalho = false;     // a release the window's shortcuts act on
+        Qt::KeyboardModifiers modificadores = {}; // held at that key's press
     };
+    // While the window's shortcuts run: the modifiers held at the key's press or at its
+    // release (Alt may come up before the letter it went with).
+    Qt::KeyboardModifiers Modificadores() const { return m_modificadores; }
     // Before the event is delivered.
     Decisao Antes(QObject* receiver, QEvent* event);
     // After the event was delivered.
@@ -44,6 +48,7 @@ private:
     struct Pressao {
         QPointer<QWidget> janela;
         bool tomada = false; // a control took the press
+        Qt::KeyboardModifiers modificadores = {};
     };
     Decisao Tecla_Antes(QWidget* w, QEvent* event);
     void Tecla_Depois(QWidget* w, QEvent* event, const Decisao& decisao);
@@ -53,4 +58,5 @@ private:
     QHash<quint32, Pressao> m_pressoes;
     QPointer<QWidget> m_janela;
     std::function<void(int)> m_atalhos;
+    Qt::KeyboardModifiers m_modificadores = {};
 };

@@ -1023,6 +1023,16 @@ import jornadas_falhas  # noqa: E402
 
 jornadas_falhas.registrar(sys.modules[__name__])
 
+# The upload queue's journey, in a module of its own.
+import jornadas_fila  # noqa: E402
+
+jornadas_fila.registrar(sys.modules[__name__])
+
+# The cash session's journeys, in a module of their own.
+import jornadas_caixa  # noqa: E402
+
+jornadas_caixa.registrar(sys.modules[__name__])
+
 
 # ---- running ---------------------------------------------------------------------------
 

@@ -95,6 +95,7 @@ TEST(ConfiguracoesTela, SaveWithoutChangesKeepsSwitchesAndNormalisesTexts) {
     s.conf_prod_valor = false;
     s.conf_Cliente_Obriga = true;
     s.conf_FormaPG_Che = false;
+    s.conf_fila_envio = false;
     s.conf_Cert_SSL2 = true;
     s.conf_Cert_TLS12 = false;
     s.conf_cupom_modelo = 2;
@@ -110,6 +111,7 @@ TEST(ConfiguracoesTela, SaveWithoutChangesKeepsSwitchesAndNormalisesTexts) {
         &TSettings::conf_prod_img,         &TSettings::conf_Buscar_Enter,
         &TSettings::conf_sugerir_valor,    &TSettings::conf_Cliente_Obriga,
         &TSettings::conf_Cliente_Lista,    &TSettings::conf_enviar_venda,
+        &TSettings::conf_fila_envio,
         &TSettings::conf_imprimir_venda,   &TSettings::conf_imprimir_pedido,
         &TSettings::conf_Listar_Excluidos, &TSettings::conf_FormaPG_Din,
         &TSettings::conf_FormaPG_PIX,      &TSettings::conf_FormaPG_Car,

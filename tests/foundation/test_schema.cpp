@@ -55,6 +55,18 @@ const QMap<QString, QString> kTables = {
     {"cartoes", "id INTEGER, ativo INTEGER, operadora TEXT, credito INTEGER, debito INTEGER"},
     {"mensagens", "id INTEGER, tipo TEXT, dt_update TEXT, dt_visualiza TEXT, msg TEXT, "
                   "user_id INTEGER, user_name TEXT, destinatario TEXT, destinatario_id INTEGER"},
+    {"caixa", "id INTEGER, terminal TEXT, aberto INTEGER, dt_abertura TEXT, "
+              "abertura_usuario_id INTEGER, abertura_usuario TEXT, valor_abertura REAL, "
+              "dt_fechamento TEXT, fechamento_usuario_id INTEGER, fechamento_usuario TEXT, "
+              "dinheiro REAL, suprimentos REAL, sangrias REAL, esperado REAL, contado REAL, "
+              "diferenca REAL, vendas_qtd INTEGER, vendas_total REAL, pix REAL, cartao REAL, "
+              "cheque REAL, prazo REAL, troco REAL"},
+    {"caixa_movimentos", "id INTEGER, caixa_id INTEGER, tipo TEXT, valor REAL, motivo TEXT, "
+                         "supervisor TEXT, dt_movimento TEXT, usuario_id INTEGER, usuario TEXT, "
+                         "terminal TEXT"},
+    {"caixa_vendas", "id INTEGER, caixa_id INTEGER, venda_id INTEGER, venda_cod TEXT, "
+                     "dt_registro TEXT, venda_total REAL, entrada REAL, pix REAL, cheque REAL, "
+                     "cartao REAL, prazo REAL, troco REAL"},
 };
 
 // "name TYPE" per column, and whether id is the key, as the file declares them.
@@ -230,6 +242,39 @@ TEST(Schema, CreationIsAllOrNothing) {
     q.setSql("select group_concat(name) from sqlite_master");
     q.open();
     EXPECT_EQ(q.field(0).asString(), "rotas");
+}
+
+// A company database made before the cash session existed gets its tables, keeps its
+// rows, and is left alone (no write) once it has them.
+TEST(Schema, CompletingAnOlderDatabaseAddsTheCashTablesOnly) {
+    TestDir dir;
+    Connection conn;
+    conn.open(dir.file("antigo.s3db"));
+    {
+        Transaction t(conn);
+        for (const QString& ddl : Schema_DDL())
+            if (!ddl.contains("caixa")) conn.exec(ddl);
+        t.commit();
+    }
+    conn.exec("insert into venda (id, venda_cod, venda_total) values (1, 'V1', 10)");
+    Schema_Completar(conn);
+    checkSchema(conn);
+    Query q(conn);
+    q.setSql("select venda_total from venda where id=1");
+    q.open();
+    EXPECT_EQ(q.field(0).asFloat(), 10.0);
+    q.close();
+
+    // Only one session open at a time, whatever writes it.
+    conn.exec("insert into caixa (id, aberto) values (1, 1)");
+    EXPECT_THROW(conn.exec("insert into caixa (id, aberto) values (2, 1)"), DbError);
+    conn.exec("insert into caixa (id, aberto) values (2, 0)");
+
+    // Complete already: a second run takes no write lock, so a read-only file passes.
+    conn.close();
+    conn.open(dir.file("antigo.s3db"));
+    conn.exec("pragma query_only=1");
+    EXPECT_NO_THROW(Schema_Completar(conn));
 }
 
 // The ids that a table's trigram index gives for a text.

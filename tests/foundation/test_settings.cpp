@@ -98,6 +98,7 @@ TEST_F(SettingsTest, FirstStartGivesTheDefaults) {
     EXPECT_TRUE(s.conf_Cert_TLS13);
     EXPECT_EQ(s.conf_ProtHTTP, "https"); // a new terminal talks to the cloud over HTTPS
     EXPECT_EQ(s.conf_MetdHTTP, "POST");
+    EXPECT_FALSE(s.conf_controle_caixa); // the cash session waits for the shop to want it
     EXPECT_EQ(s.Dt_Sinc_Update, QDateTime(QDate(2022, 1, 1), QTime(0, 0)));
     EXPECT_TRUE(s.Usuario_Email.isEmpty());
 }
@@ -116,6 +117,7 @@ TEST_F(SettingsTest, SaveThenReadRoundTrips) {
     s.conf_Cert_SSL2 = true;
     s.conf_ProtHTTP = QStringLiteral("https");
     s.conf_MetdHTTP = QStringLiteral("PUT");
+    s.conf_controle_caixa = true;
     file.IniFile_Salva(s, s.Usuario_Email);
 
     TSettings r;
@@ -135,6 +137,7 @@ TEST_F(SettingsTest, SaveThenReadRoundTrips) {
     EXPECT_TRUE(r.conf_Cert_SSL2);
     EXPECT_EQ(r.conf_ProtHTTP, "https");
     EXPECT_EQ(r.conf_MetdHTTP, "PUT");
+    EXPECT_TRUE(r.conf_controle_caixa);
     EXPECT_EQ(r.Vendedor_Nome_Old, "Bruno");
 
     // The password itself is never stored, only the digest of password and e-mail.

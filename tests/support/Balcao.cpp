@@ -29,8 +29,10 @@ Balcao::Balcao(std::function<void(TSettings&)> ajustes,
     s.Emp_Nome = QString::fromUtf8("Mercadinho São José");
     s.Emp_CNPJ = QString::fromLatin1(CNPJ);
     s.Emp_ID = 1;
-    // The shop is off-line: a checkout uploads nothing unless a test asks for it.
+    // The shop is off-line: a checkout uploads nothing unless a test asks for it, and no
+    // unsent sale goes up by itself.
     s.conf_enviar_venda = false;
+    s.conf_fila_envio = false;
     // It reaches the simulator on 127.0.0.1 in plain HTTP, as a shop that chose HTTP does.
     s.conf_ProtHTTP = QStringLiteral("http");
     if (ajustes) ajustes(s);

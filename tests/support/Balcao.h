@@ -17,7 +17,8 @@ class Connection;
 
 // A program folder with a company whose operator's credentials are saved, its database
 // holding a catalogue, and the main window signed in on it (offline), on the sale tab.
-// Sales are not uploaded after the checkout unless `ajustes` turns "enviar_venda" on.
+// Sales are not uploaded after the checkout unless `ajustes` turns "enviar_venda" on, nor
+// by the upload queue unless it turns "fila_envio" on.
 class Balcao {
 public:
     static constexpr const char* EMAIL = "caixa@loja.com.br";

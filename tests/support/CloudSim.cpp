@@ -88,6 +88,17 @@ void CloudSim::upload_venda(bool aceitar, const QString& anexo) {
              anexo.toUtf8());
 }
 
+void CloudSim::upload_venda_recusar(int vezes) {
+    controle(QStringLiteral("/__sim/upload_venda?") + campo("modo", "erro") + '&' +
+             campo("vezes", QString::number(vezes)));
+}
+
+void CloudSim::falhar_vezes(const QString& comando, const QString& modo, int vezes) {
+    controle("/__sim/fail?" + QStringList{campo("comando", comando), campo("modo", modo),
+                                          campo("vezes", QString::number(vezes))}
+                                  .join('&'));
+}
+
 QJsonArray CloudSim::uploads() {
     const QByteArray texto = pedir("GET", QStringLiteral("/__sim/uploads"), {});
     QJsonParseError erro{};

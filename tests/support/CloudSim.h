@@ -46,6 +46,10 @@ public:
     // "upload_venda" until reset: accepted ("Status:OK ...", the sale stored) or refused
     // ("Status:ERRO ...", not stored), the reply ending with `anexo` (statement tags).
     void upload_venda(bool aceitar, const QString& anexo = {});
+    // "upload_venda" refuses ("Status:ERRO ...") the next `vezes` uploads, then accepts.
+    void upload_venda_recusar(int vezes);
+    // The command fails with `modo` (as falhar) for its next `vezes` requests only.
+    void falhar_vezes(const QString& comando, const QString& modo, int vezes);
     // The uploads received since the start or the last reset, oldest first: each an object
     // {"numero_venda", "fields" (array of [name, value]), "body" (text), "produtos",
     // "venda_cartao" (the body's non-empty objects, null when it is not JSON), "aceita"}.

@@ -384,8 +384,9 @@ class Conta:
         # charge ("chave"), or the account's refusal ("erro").
         self.pix_roteiro = {"modo": "cobranca", "pago_no": 2}
         self.uploads = []  # every "upload_venda" received, for the tests to read back
-        # How "upload_venda" answers: accepted or refused, with `anexo` after the text.
-        self.upload_roteiro = {"aceitar": True, "anexo": ""}
+        # How "upload_venda" answers: accepted or refused, with `anexo` after the text;
+        # refused only `vezes` times and then accepted, when that is set.
+        self.upload_roteiro = {"aceitar": True, "anexo": "", "vezes": None}
         self.instalador = self.instalador_inicial
         self.versao = self.versao_inicial
         self.roteiro = {}  # comando (or "*") -> fault or canned reply
@@ -526,16 +527,22 @@ def cmd_upload_venda(conta, pedido, _usuario):
         return Resposta(texto="Status:ERRO Dados da venda inválidos" + roteiro["anexo"],
                         tipo=HTML_TYPE)
     recebido.update(produtos=itens, venda_cartao=cartoes)
-    if not roteiro["aceitar"]:
+    recusar = not roteiro["aceitar"]
+    if recusar and roteiro["vezes"] is not None:
+        recusar = roteiro["vezes"] > 0
+        roteiro["vezes"] = max(0, roteiro["vezes"] - 1)
+    if recusar:
         return Resposta(texto=f"Status:ERRO Venda {numero} recusada" + roteiro["anexo"],
                         tipo=HTML_TYPE)
     recebido["aceita"] = True
+    # A sale received again (its reply lost on the way, or the sale reopened and concluded
+    # anew) is stored once: it keeps its id and its moment, and takes the new contents.
     anterior = next((v for v in conta.vendas if v["numero_venda"] == numero), None)
     vid = anterior["id"] if anterior else max([1000] + [v["id"] for v in conta.vendas]) + 1
     sellers = dict(SELLERS)
     entregador = int(numero_br(c.get("venda_entreg_id", "0")))
     venda = {
-        "id": vid, "numero_venda": numero, "dt_venda": agora(),
+        "id": vid, "numero_venda": numero, "dt_venda": anterior["dt_venda"] if anterior else agora(),
         "clie_nome": c.get("cliente_nome", ""), "clie_cpf": c.get("cliente_cpf_cnpj", ""),
         "vendedor_id": int(numero_br(c.get("venda_vend_id", "0"))),
         "vendedor_nome": c.get("venda_vend_nome", ""), "entregador_id": entregador,
@@ -1010,7 +1017,13 @@ class Handler(BaseHTTPRequestHandler):
         conta = self.server.conta
         comando = pedido.campos.get("comando", "")
         with conta.lock:
-            roteiro = conta.roteiro.get(comando) or conta.roteiro.get("*")
+            chave = comando if comando in conta.roteiro else "*"
+            roteiro = conta.roteiro.get(chave)
+            if roteiro and roteiro.get("vezes") is not None:
+                # An order for N requests lifts itself after the N-th.
+                roteiro["vezes"] -= 1
+                if roteiro["vezes"] <= 0:
+                    del conta.roteiro[chave]
         if roteiro and roteiro["modo"] == "responder":
             self.enviar(roteiro["status"], roteiro["corpo"], roteiro["tipo"])
             return
@@ -1114,9 +1127,10 @@ class Handler(BaseHTTPRequestHandler):
                 aceitar = params.get("modo", "ok")
                 if aceitar not in ("ok", "erro"):
                     raise ValueError(f"modo desconhecido: {aceitar}")
+                vezes = _vezes(params)
                 with conta.lock:
                     conta.upload_roteiro = {"aceitar": aceitar == "ok",
-                                            "anexo": corpo.decode("utf-8")}
+                                            "anexo": corpo.decode("utf-8"), "vezes": vezes}
             elif nome == "pix":
                 modo = params.get("modo") or _falta("modo")
                 if modo not in ("cobranca", "chave", "erro"):
@@ -1152,12 +1166,23 @@ class Handler(BaseHTTPRequestHandler):
             roteiro["segundos"] = float(params.get("segundos") or _falta("segundos"))
         if modo == "grande":
             roteiro["megas"] = float(params.get("megas") or _falta("megas"))
+        roteiro["vezes"] = _vezes(params)
         with conta.lock:
             conta.roteiro[comando] = roteiro
 
 
 def _falta(nome):
     raise ValueError(f"falta o parâmetro {nome}")
+
+
+def _vezes(params):
+    """The `vezes` of an order: how many requests it lasts (None: until reset)."""
+    if "vezes" not in params:
+        return None
+    vezes = int(params["vezes"])
+    if vezes < 1:
+        raise ValueError("vezes deve ser 1 ou mais")
+    return vezes
 
 
 class Servidor(ThreadingHTTPServer):

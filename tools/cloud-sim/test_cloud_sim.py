@@ -277,6 +277,42 @@ class Sim(unittest.TestCase):
         self.assertEqual([(u["numero_venda"], u["produtos"]) for u in self.control("GET", "uploads")],
                          [("V1", [{"prod_id": "7", "prod_quant": "2"}]), ("V2", None)])
 
+    def test_upload_fails_n_times_then_accepts_and_a_sale_sent_twice_is_stored_once(self):
+        put = dict(method="PUT", headers={"Content-Type": "application/json"})
+        body = b'{"produtos":[{"prod_id":"7", "prod_quant":"1" },{}],"venda_cartao":[{}]}'
+        today = time.strftime("%Y-%m-%d")
+        day = [("venda_busca_data1", today + " 00:00:00"), ("venda_busca_data2", today + " 23:59:59")]
+
+        def upload(numero, total="5"):
+            status, _, text = self.call("upload_venda", [("venda_numero_venda", numero),
+                                                          ("venda_valor_total", total)],
+                                        body=body, **put)
+            return status, text.decode()
+
+        # Refused twice with the account's answer, then taken.
+        self.control("POST", "upload_venda", modo="erro", vezes="2")
+        self.assertEqual([upload("T1")[1].split()[0] for _ in range(3)],
+                         ["Status:ERRO", "Status:ERRO", "Status:OK"])
+        # The fault of the transport for two requests, then lifted by itself.
+        self.control("POST", "fail", comando="upload_venda", modo="500", vezes="2")
+        self.assertEqual([upload("T2")[0] for _ in range(3)], [500, 500, 200])
+        self.assertEqual(upload("T2")[0], 200)
+
+        stored = [s for s in self.call_json("venda_consultas", [("venda_busca", "T")] + day)["vendas"]
+                  if s["numero_venda"] in ("T1", "T2")]
+        self.assertEqual(sorted(s["numero_venda"] for s in stored), ["T1", "T2"])
+        # Sent again with new contents: still one sale, with its id and moment.
+        first = next(s for s in stored if s["numero_venda"] == "T1")
+        self.assertIn("Status:OK", upload("T1", "7,5")[1])
+        again = [s for s in self.call_json("venda_consultas", [("venda_busca", "T1")] + day)["vendas"]]
+        self.assertEqual([(s["id"], s["dt_venda"], s["valor_total"]) for s in again],
+                         [(first["id"], first["dt_venda"], 7.5)])
+        self.assertEqual([u["aceita"] for u in self.control("GET", "uploads")
+                          if u["numero_venda"] == "T1"], [False, False, True, True])
+        for bad in ("0", "x"):
+            status, _, _ = self.request("POST", f"/__sim/fail?comando=login&modo=500&vezes={bad}")
+            self.assertEqual(status, 400)
+
     def test_pix_charge_paid_after_n_requests_a_bare_key_or_a_refusal(self):
         sale = [("numero_venda", "ABC123"), ("valor", "10")]
         self.control("POST", "pix", modo="cobranca", pago_no="3")
