@@ -387,7 +387,8 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
     Rec_Bt_Salvar->setMinimumSize(200, 54);
     botoesCad->addWidget(Rec_Bt_Salvar);
     cad->addLayout(botoesCad);
-    TabControl1->addWidget(Tb_Cad);
+    // The registration page joins the window when it is first shown: in the window, its
+    // forty controls would be polished through the style sheets at every opening.
 
     setTabOrder(Edt_Client_CPF, Cbx_Client_Nome);
     setTabOrder(Cbx_Client_Nome, Edt_Client_CEP);
@@ -417,7 +418,9 @@ TClientes_Lista::TClientes_Lista(db::Connection& conexao, const TSettings& confi
     });
 
     Alerta_Normal();
-    Preencher_Listas();
+    if (m_config.conf_Cliente_Lista)
+        m_nomes = new TNomes_Oferta(m_conexao, Cbx_Client_Nome, [this] { focusNextChild(); }, this);
+    Cbx_Client_Nome->setCurrentIndex(-1);
     Mostrar_Pagina(Tb_Lista);
 }
 
@@ -425,12 +428,16 @@ TClientes_Lista::TClientes_Lista(TDModule& DModule, const TSettings& config, TVe
                                  QWidget* parent)
     : TClientes_Lista(DModule.FDConnection1, config, venda, parent) {}
 
-TClientes_Lista::~TClientes_Lista() = default;
+TClientes_Lista::~TClientes_Lista() {
+    if (!Tb_Cad->parent()) delete Tb_Cad;
+}
 
+// The states and the country's cities are read when the registration page first needs
+// them: most openings only pick a customer from the list, and reading and sorting five
+// thousand cities was half of the window's opening.
 void TClientes_Lista::Preencher_Listas() {
-    if (m_config.conf_Cliente_Lista)
-        m_nomes = new TNomes_Oferta(m_conexao, Cbx_Client_Nome, [this] { focusNextChild(); }, this);
-    Cbx_Client_Nome->setCurrentIndex(-1);
+    if (m_listas) return;
+    m_listas = true;
     Cbx_Client_Estado->addItems(Clientes_Estados(m_conexao));
     // A plain list of texts: an item object for each of the country's cities is slow to
     // make at every opening.
@@ -441,6 +448,10 @@ void TClientes_Lista::Preencher_Listas() {
 }
 
 void TClientes_Lista::Mostrar_Pagina(QWidget* pagina) {
+    if (pagina == Tb_Cad) {
+        if (TabControl1->indexOf(Tb_Cad) < 0) TabControl1->addWidget(Tb_Cad);
+        Preencher_Listas();
+    }
     TabControl1->setCurrentWidget(pagina);
     if (m_titulo) m_titulo->setText(pagina == Tb_Cad ? Titulo_Cad : Titulo_Lista);
     setWindowTitle(pagina == Tb_Cad ? Titulo_Cad : Titulo_Lista);
@@ -523,6 +534,7 @@ void TClientes_Lista::Image1Click() {
         MessageBox::ShowMessage(QStringLiteral("O CEP precisa ter 8 dígitos numéricos"));
         return;
     }
+    Preencher_Listas();
     Edt_Client_CEP->setText(FormataCEP(Edt_Client_CEP->text()));
     TCEP r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -573,6 +585,7 @@ void TClientes_Lista::Alerta_Normal() {
 }
 
 void TClientes_Lista::Abre_Cliente() {
+    Preencher_Listas();
     Alerta_Normal();
     Edt_Client_CPF->setStyleSheet(QString());
     try {
@@ -644,6 +657,7 @@ QWidget* TClientes_Lista::Campo(Campo_Cliente campo) const {
 }
 
 void TClientes_Lista::Lab_Bt_SalvarClick() {
+    Preencher_Listas();
     if (!Edt_Client_CPFExit()) return;
     TCliente_Form f = Ler_Form();
     const TCliente_Validacao v = Cliente_Validar(f);

@@ -93,6 +93,7 @@ protected:
 
 private:
     void Mostrar_Pagina(QWidget* pagina);
+    // The states and cities into their boxes, the first time the form needs them.
     void Preencher_Listas();
     int Linha_Selecionada() const;
     void Selecionar_Linha(int linha);
@@ -112,4 +113,5 @@ private:
     QLabel* m_titulo = nullptr;
     qint32 m_carregado = 0; // the customer Abre_Cliente put into the form
     bool m_saindo = false;  // a field's exit is being handled
+    bool m_listas = false;  // the states and cities are in their boxes
 };

@@ -59,22 +59,108 @@ QString Like_Padrao_Inicio(const QString& texto) {
     return escaparLike(texto) + u'%';
 }
 
-QString Trigramas_Consulta(const QString& texto) {
-    // A NUL ends the text for LIKE but not for the index: such a text keeps the LIKE.
-    if (texto.contains(QChar(0))) return QString();
-    QStringList consulta;
+namespace {
+
+// The pieces of each word of three characters or more, as quoted strings of the index's
+// query language, a piece already taken by an earlier word left out. None for a text
+// with a NUL: it ends the text for LIKE but not for the index, and such a text keeps the
+// LIKE.
+QList<QStringList> pedacosPorPalavra(const QString& texto) {
+    QList<QStringList> r;
+    if (texto.contains(QChar(0))) return r;
     QSet<QString> vistos;
     QList<uint> palavra;
+    auto fechar = [&] {
+        QStringList p;
+        pedacos(palavra, p, vistos);
+        if (!p.isEmpty()) r << p;
+        palavra.clear();
+    };
     for (uint ch : texto.toUcs4()) {
-        if (ch == u' ') {
-            pedacos(palavra, consulta, vistos);
-            palavra.clear();
-        } else {
+        if (ch == u' ')
+            fechar();
+        else
             palavra << ch;
-        }
     }
-    pedacos(palavra, consulta, vistos);
+    fechar();
+    return r;
+}
+
+// About how many rows of the index hold the piece: the rows up to the `amostra`-th one
+// that holds it, scaled to the whole index (the rows holding a piece are spread over the
+// ids). Exact when fewer hold it.
+double estimarLinhas(db::Connection& c, const QString& indice, const QString& pedaco,
+                     qint64 ultimo) {
+    constexpr qint64 amostra = 200;
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("select count(*), max(rowid) from (select rowid from %1 where %1 match "
+                       ":pedaco order by rowid limit :amostra)")
+            .arg(indice));
+    q.bind(QStringLiteral(":pedaco"), pedaco);
+    q.bind(QStringLiteral(":amostra"), amostra);
+    q.open();
+    const qint64 n = q.field(0).asInt64();
+    const qint64 ate = q.field(1).asInt64();
+    q.close();
+    if (n < amostra || ate <= 0) return double(n);
+    return double(n) * double(std::max(ultimo, ate)) / double(ate);
+}
+
+} // namespace
+
+QString Trigramas_Consulta(const QString& texto) {
+    QStringList consulta;
+    for (const QStringList& palavra : pedacosPorPalavra(texto))
+        consulta << palavra;
     return consulta.join(QStringLiteral(" AND "));
+}
+
+QString Trigramas_Consulta_Rara(db::Connection& c, const QString& indice, const QString& texto) {
+    const QList<QStringList> palavras = pedacosPorPalavra(texto);
+    if (palavras.size() < 2) return Trigramas_Consulta(texto);
+    db::Query& q = c.cachedQuery(QStringLiteral("select max(rowid) from %1").arg(indice));
+    q.open();
+    const qint64 ultimo = q.field(0).asInt64();
+    q.close();
+    QStringList consulta;
+    for (const QStringList& palavra : palavras) {
+        QString raro;
+        double menor = 0;
+        for (const QString& pedaco : palavra) {
+            const double n = estimarLinhas(c, indice, pedaco, ultimo);
+            if (raro.isEmpty() || n < menor) {
+                raro = pedaco;
+                menor = n;
+            }
+        }
+        consulta << raro;
+    }
+    return consulta.join(QStringLiteral(" AND "));
+}
+
+QList<qint64> Trigramas_Ler(db::Connection& c, const QString& indice, const QString& consulta,
+                            qint64 teto) {
+    db::Query& q = c.cachedQuery(
+        QStringLiteral("%1 limit :teto").arg(Trigramas_Candidatos(indice)));
+    q.bind(QStringLiteral(":consulta"), consulta);
+    q.bind(QStringLiteral(":teto"), teto);
+    QList<qint64> ids;
+    for (q.open(); !q.eof(); q.next())
+        ids << q.field(0).asInt64();
+    q.close();
+    return ids;
+}
+
+QString Ids_Lista(const QList<qint64>& ids) {
+    QString r;
+    r.reserve(ids.size() * 8 + 2);
+    r += u'[';
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0) r += u',';
+        r += QString::number(ids[i]);
+    }
+    r += u']';
+    return r;
 }
 
 QString Trigramas_Candidatos(const QString& indice) {

@@ -28,6 +28,14 @@ QString Like_Padrao_Inicio(const QString& texto);
 // keeps the LIKE over the whole table.
 QString Trigramas_Consulta(const QString& texto);
 
+// A query of the same index for fewer rows' pieces, for a text of two words or more: the
+// rarest piece of each word (each piece's share of the index estimated from its first
+// rows). The index's lists are read whole, so that the query of every piece of "Vale Verde
+// 500g" reads the lists of "500" and "00g" (a product in four) to find what "Val", "Ver"
+// and "500" find, in about a third of the time. The rows it gives are a few more at most:
+// a row holding the words holds these pieces too, and the LIKE decides.
+QString Trigramas_Consulta_Rara(db::Connection& c, const QString& indice, const QString& texto);
+
 // The ids of the rows that may hold the text: those the trigram index `indice` gives for
 // the query (bound as :consulta), and those written since the index was last brought up
 // to date (see Busca_Indices_Aplicar). A subquery for "id in (...)".
@@ -36,6 +44,13 @@ QString Trigramas_Candidatos(const QString& indice);
 // How many candidates there are, counting no further than `teto`.
 qint64 Trigramas_Contar(db::Connection& c, const QString& indice, const QString& consulta,
                         qint64 teto);
+
+// The candidates' ids themselves, no more than `teto` of them.
+QList<qint64> Trigramas_Ler(db::Connection& c, const QString& indice, const QString& consulta,
+                            qint64 teto);
+
+// Ids as a JSON array, for "id in (select value from json_each(:ids))".
+QString Ids_Lista(const QList<qint64>& ids);
 
 // Whether the trigram index `indice` is there to be used.
 bool Trigramas_Disponivel(db::Connection& c, const QString& indice);

@@ -96,25 +96,35 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
     // A broad text found in a good share of the catalogue is quicker to find by walking
     // the catalogue in the list's order than by sorting all it matches; a narrow one goes
     // through the trigram index.
+    // In the list's order, the candidates are read once, from the rarest pieces of the
+    // words, and the rows are then fetched by id.
+    const QString indice = QStringLiteral("produtos_busca");
     QString consulta;
+    bool porIds = false;
+    QList<qint64> ids;
     if (!digitos) {
         consulta = Trigramas_Consulta(T);
-        if (!consulta.isEmpty() && !Trigramas_Disponivel(c, QStringLiteral("produtos_busca")))
-            consulta.clear();
+        if (!consulta.isEmpty() && !Trigramas_Disponivel(c, indice)) consulta.clear();
         if (!consulta.isEmpty() && ordemIndexada(ordem)) {
             const qint64 teto =
                 Busca_Teto_Candidatos(c, QStringLiteral("produtos"), 80, Custo_Caminhada);
-            if (Trigramas_Contar(c, QStringLiteral("produtos_busca"), consulta, teto) >= teto)
-                consulta.clear();
+            const QString rara = Trigramas_Consulta_Rara(c, indice, T);
+            ids = Trigramas_Ler(c, indice, rara, teto);
+            // Too many for the rarest pieces alone: every piece says whether the text is
+            // broad indeed.
+            if (ids.size() >= teto && rara != consulta) ids = Trigramas_Ler(c, indice, consulta, teto);
+            porIds = ids.size() < teto;
+            consulta.clear();
         }
     }
 
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from produtos where 1 "));
-    if (!consulta.isEmpty())
-        q.addSql(QStringLiteral("and (id in (%1)) ")
-                     .arg(Trigramas_Candidatos(QStringLiteral("produtos_busca"))));
+    if (porIds)
+        q.addSql(QStringLiteral("and (id in (select value from json_each(:ids))) "));
+    else if (!consulta.isEmpty())
+        q.addSql(QStringLiteral("and (id in (%1)) ").arg(Trigramas_Candidatos(indice)));
     q.addSql(QStringLiteral("and ("));
     if (digitos && T.size() < 9) {
         q.addSql(QStringLiteral("(id=:id)"));
@@ -135,7 +145,10 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
         q.bind(QStringLiteral(":cbarra"), T);
     else
         q.bind(QStringLiteral(":padrao"), Like_Padrao(T));
-    if (!consulta.isEmpty()) q.bind(QStringLiteral(":consulta"), consulta);
+    if (porIds)
+        q.bind(QStringLiteral(":ids"), Ids_Lista(ids));
+    else if (!consulta.isEmpty())
+        q.bind(QStringLiteral(":consulta"), consulta);
 
     QList<TProduto> lista;
     for (q.open(); !q.eof(); q.next())

@@ -142,6 +142,11 @@ const char* const Textos[] = {
     "Pao",         "x' or '1'='1",
     "   arroz   ", "macarrão light",
     "ão",          "nada disso",
+    // Words whose rarest pieces alone narrow the list.
+    "Feijão Tradicional 100g", "tradicional especial",
+    "Biscoito Integral 400g",  "Suco Tradicional",
+    // ... and whose rarest pieces are broad, as the whole text is.
+    "Tradicional 00g",         "TRADICIONAL 100",
 };
 
 TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
@@ -199,6 +204,15 @@ TEST_F(BuscaNome, RowsWrittenSinceTheIndexWasBroughtUpToDateAreFoundAlike) {
                       oraculo(lista, texto));
         }
     }
+}
+
+TEST_F(BuscaNome, TheNarrowQueryTakesTheRarestPieceOfEachWord) {
+    // "arr" is in "Barra" too; "00g" in every size, "100" in a quarter of them.
+    EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "arroz 100g"),
+              "\"roz\" AND \"100\"");
+    // One word keeps all its pieces.
+    EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "Tradicional"),
+              Trigramas_Consulta("Tradicional"));
 }
 
 TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
