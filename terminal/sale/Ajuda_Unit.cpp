@@ -110,13 +110,10 @@ TAjuda::TAjuda(QWidget* parent)
         Rct_Painel);
     fila->setObjectName(QStringLiteral("Lab_Ajuda_Fila"));
     fila->setWordWrap(true);
-    fila->setFixedWidth(220);
     fila->setStyleSheet(QStringLiteral("color: #263238; font-size: 11pt;"));
 
     auto* lado = new QVBoxLayout;
     lado->addWidget(video);
-    lado->addSpacing(16);
-    lado->addWidget(fila);
     lado->addSpacing(16);
     // The cash session's keys, under the video tile.
     auto* caixa = new QLabel(QStringLiteral("Caixa"), Rct_Painel);
@@ -146,8 +143,10 @@ TAjuda::TAjuda(QWidget* parent)
     lado->addStretch(1);
     colunas->addLayout(lado);
 
+    // The note on the unsent sales runs the panel's width beside OK, under both columns.
     auto* rodape = new QHBoxLayout;
-    rodape->addStretch(1);
+    rodape->setSpacing(24);
+    rodape->addWidget(fila, 1);
     Btn_OK = botao(QStringLiteral("OK"), QStringLiteral("#2E9E4F"), QStringLiteral("Btn_OK"));
     Btn_OK->setMinimumSize(160, 52);
     rodape->addWidget(Btn_OK);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -316,6 +318,31 @@ TEST(Ajuda, EscEnterAndOkClose) {
         w.exec();
         EXPECT_TRUE(fechou);
     }
+}
+
+// Every text of the help screen has a place of its own and room for its lines: the keys,
+// the cash session's keys and the note on the unsent sales share a fixed-size panel.
+TEST(Ajuda, EveryTextHasAPlaceOfItsOwn) {
+    TAjuda w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    QList<QPair<QLabel*, QRect>> textos;
+    for (auto* l : w.findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const QRect r(l->mapTo(&w, QPoint(0, 0)), l->size());
+        if (l->wordWrap()) {
+            EXPECT_GE(r.height(), l->heightForWidth(r.width()))
+                << l->objectName().toStdString() << " cut";
+        }
+        for (const auto& [outro, ro] : textos)
+            EXPECT_FALSE(r.intersects(ro)) << l->objectName().toStdString() << " over "
+                                           << outro->objectName().toStdString();
+        textos.append({l, r});
+    }
+    EXPECT_GE(textos.size(), 20);
+    w.reject();
 }
 
 } // namespace
