@@ -27,6 +27,33 @@ QPixmap figuraVideo() {
     return pm;
 }
 
+// A grid of keys, each in its blue tile with its caption beside it.
+QGridLayout* gradeTeclas(QWidget* pai, const QList<QPair<QString, QString>>& atalhos,
+                         int larguraTecla, int espaco, const char* tamanhoTecla) {
+    auto* grade = new QGridLayout;
+    grade->setHorizontalSpacing(espaco);
+    grade->setVerticalSpacing(8);
+    int linha = 0;
+    for (const auto& [tecla, legenda] : atalhos) {
+        auto* t = new QLabel(tecla, pai);
+        t->setObjectName(QStringLiteral("Lab_Tecla_") + tecla);
+        t->setAlignment(Qt::AlignCenter);
+        t->setFixedSize(larguraTecla, 36);
+        t->setStyleSheet(QStringLiteral("background: #45A3CE; color: white; border-radius: 6px;"
+                                        " font-size: %1; font-weight: bold;")
+                             .arg(QLatin1String(tamanhoTecla)));
+        auto* l = new QLabel(legenda, pai);
+        l->setObjectName(QStringLiteral("Lab_Legenda_") + tecla);
+        l->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt;"));
+        l->setMinimumHeight(36);
+        grade->addWidget(t, linha, 0);
+        grade->addWidget(l, linha, 1);
+        ++linha;
+    }
+    grade->setRowStretch(linha, 1);
+    return grade;
+}
+
 } // namespace
 
 QList<QPair<QString, QString>> TAjuda::Atalhos() {
@@ -63,26 +90,7 @@ TAjuda::TAjuda(QWidget* parent)
     colunas->setSpacing(28);
     Corpo()->addLayout(colunas, 1);
 
-    auto* grade = new QGridLayout;
-    grade->setHorizontalSpacing(14);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
-    for (const auto& [tecla, legenda] : Atalhos()) {
-        auto* t = new QLabel(tecla, Rct_Painel);
-        t->setObjectName(QStringLiteral("Lab_Tecla_") + tecla);
-        t->setAlignment(Qt::AlignCenter);
-        t->setFixedSize(64, 36);
-        t->setStyleSheet(QStringLiteral("background: #45A3CE; color: white; border-radius: 6px;"
-                                        " font-size: 15pt; font-weight: bold;"));
-        auto* l = new QLabel(legenda, Rct_Painel);
-        l->setObjectName(QStringLiteral("Lab_Legenda_") + tecla);
-        l->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt;"));
-        l->setMinimumHeight(36);
-        grade->addWidget(t, linha, 0);
-        grade->addWidget(l, linha, 1);
-        ++linha;
-    }
-    grade->setRowStretch(linha, 1);
+    auto* grade = gradeTeclas(Rct_Painel, Atalhos(), 64, 14, "15pt");
     colunas->addLayout(grade, 1);
 
     auto* video = new QWidget(Rct_Painel);
@@ -120,25 +128,7 @@ TAjuda::TAjuda(QWidget* parent)
     caixa->setObjectName(QStringLiteral("Lab_Caixa_Titulo"));
     caixa->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt; font-weight: bold;"));
     lado->addWidget(caixa);
-    auto* gradeCaixa = new QGridLayout;
-    gradeCaixa->setHorizontalSpacing(10);
-    gradeCaixa->setVerticalSpacing(8);
-    int linhaCaixa = 0;
-    for (const auto& [tecla, legenda] : Atalhos_Caixa()) {
-        auto* t = new QLabel(tecla, Rct_Painel);
-        t->setObjectName(QStringLiteral("Lab_Tecla_") + tecla);
-        t->setAlignment(Qt::AlignCenter);
-        t->setFixedSize(76, 36);
-        t->setStyleSheet(QStringLiteral("background: #45A3CE; color: white; border-radius: 6px;"
-                                        " font-size: 14pt; font-weight: bold;"));
-        auto* l = new QLabel(legenda, Rct_Painel);
-        l->setObjectName(QStringLiteral("Lab_Legenda_") + tecla);
-        l->setStyleSheet(QStringLiteral("color: #263238; font-size: 15pt;"));
-        l->setMinimumHeight(36);
-        gradeCaixa->addWidget(t, linhaCaixa, 0);
-        gradeCaixa->addWidget(l, linhaCaixa, 1);
-        ++linhaCaixa;
-    }
+    auto* gradeCaixa = gradeTeclas(Rct_Painel, Atalhos_Caixa(), 76, 10, "14pt");
     lado->addLayout(gradeCaixa);
     lado->addStretch(1);
     colunas->addLayout(lado);
