@@ -329,16 +329,15 @@ TEST(Ajuda, EveryTextHasAPlaceOfItsOwn) {
     QApplication::processEvents();
     QList<QPair<QLabel*, QRect>> textos;
     for (auto* l : w.findChildren<QLabel*>()) {
-        if (!l->isVisible() || l->text().isEmpty())
-            continue;
+        if (!l->isVisible() || l->text().isEmpty()) continue;
         const QRect r(l->mapTo(&w, QPoint(0, 0)), l->size());
         if (l->wordWrap()) {
             EXPECT_GE(r.height(), l->heightForWidth(r.width()))
                 << l->objectName().toStdString() << " cut";
         }
         for (const auto& [outro, ro] : textos)
-            EXPECT_FALSE(r.intersects(ro)) << l->objectName().toStdString() << " over "
-                                           << outro->objectName().toStdString();
+            EXPECT_FALSE(r.intersects(ro))
+                << l->objectName().toStdString() << " over " << outro->objectName().toStdString();
         textos.append({l, r});
     }
     EXPECT_GE(textos.size(), 20);
