@@ -115,6 +115,21 @@ void Ler_Pagamentos(db::Query& q, TRelatorio_Dados& d) {
 
 } // namespace
 
+QStringList Relatorio_Empresa(const QString& nome, const QString& endereco, const QString& numero,
+                              const QString& bairro, const QString& cidade, const QString& uf,
+                              const QString& fone, const QDateTime& agora) {
+    const QString traco = Txt_Traco(W);
+    QStringList L;
+    L << traco;
+    L << Txt_Centro(nome, W);
+    const QString linha = endereco + QStringLiteral(", ") + numero + QStringLiteral(",  ") + bairro;
+    L << Txt_Brancos(Txt_Centro_Espacos(linha, W)) + Txt_Corte(linha, W);
+    L << Txt_Centro(cidade + QStringLiteral(" - ") + uf + QStringLiteral(" FONE:") + fone, W);
+    L << Txt_Brancos(11) + agora.toString(QStringLiteral("dd/MM/yy - HH:mm:ss"));
+    L << traco;
+    return L;
+}
+
 QStringList Relatorio_Linhas(const TRelatorio_Dados& d, const QDateTime& agora) {
     const QString traco = Txt_Traco(W);
     auto linha = [&](const char* rotulo, qint32 qtd, double valor) {
@@ -123,16 +138,7 @@ QStringList Relatorio_Linhas(const TRelatorio_Dados& d, const QDateTime& agora) 
                QStringLiteral("%1").arg(qtd, 4, 10, QLatin1Char('0')) + QStringLiteral("  ") +
                Txt_Direita(FormatFloat(d.Mascara, valor), 16);
     };
-    QStringList L;
-    L << traco;
-    L << Txt_Centro(d.Emp_Nome, W);
-    const QString endereco =
-        d.Emp_Endereco + QStringLiteral(", ") + d.Emp_Numero + QStringLiteral(",  ") + d.Emp_Bairro;
-    L << Txt_Brancos(Txt_Centro_Espacos(endereco, W)) + Txt_Corte(endereco, W);
-    L << Txt_Centro(
-        d.Emp_Cidade + QStringLiteral(" - ") + d.Emp_UF + QStringLiteral(" FONE:") + d.Emp_Fone, W);
-    L << Txt_Brancos(11) + agora.toString(QStringLiteral("dd/MM/yy - HH:mm:ss"));
-    L << traco;
+    QStringList L = Relatorio_Empresa(d, agora);
     L << QString();
     L << QStringLiteral("           RELATÓRIO GERENCIAL");
     L << QStringLiteral("          DE TERMINAL DE VENDA");

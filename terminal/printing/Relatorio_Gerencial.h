@@ -36,6 +36,17 @@ struct TRelatorio_Dados {
 
 QStringList Relatorio_Linhas(const TRelatorio_Dados& d, const QDateTime& agora);
 
+// The company's lines that open every 40-column slip of the terminal (the report and the
+// cash session's slips): a rule, the name, the address, the city with the phone, the moment,
+// a rule.
+QStringList Relatorio_Empresa(const QString& nome, const QString& endereco, const QString& numero,
+                              const QString& bairro, const QString& cidade, const QString& uf,
+                              const QString& fone, const QDateTime& agora);
+template <class Dados> QStringList Relatorio_Empresa(const Dados& d, const QDateTime& agora) {
+    return Relatorio_Empresa(d.Emp_Nome, d.Emp_Endereco, d.Emp_Numero, d.Emp_Bairro, d.Emp_Cidade,
+                             d.Emp_UF, d.Emp_Fone, agora);
+}
+
 // Composes and sends the report of the days of DataIni to DataFim (from 00:00:00 of the
 // first to 23:59:59 of the last). False, writing nothing, for a printer type that gets
 // no report. Throws FileError when the preview file or the port fails.

@@ -7,6 +7,7 @@
 #include "printing/Impressao_Canais.h"
 #include "printing/Impressao_Perfil.h"
 #include "printing/Impressao_Texto.h"
+#include "printing/Relatorio_Gerencial.h"
 
 namespace {
 
@@ -69,17 +70,7 @@ QStringList quebrar(const QString& texto, int largura = W) {
 }
 
 QStringList cabecalho(const TCaixa_Cabecalho& d, const QDateTime& agora, const QString& titulo) {
-    const QString traco = Txt_Traco(W);
-    QStringList L;
-    L << traco;
-    L << Txt_Centro(d.Emp_Nome, W);
-    const QString endereco =
-        d.Emp_Endereco + QStringLiteral(", ") + d.Emp_Numero + QStringLiteral(",  ") + d.Emp_Bairro;
-    L << Txt_Brancos(Txt_Centro_Espacos(endereco, W)) + Txt_Corte(endereco, W);
-    L << Txt_Centro(
-        d.Emp_Cidade + QStringLiteral(" - ") + d.Emp_UF + QStringLiteral(" FONE:") + d.Emp_Fone, W);
-    L << Txt_Brancos(11) + agora.toString(QStringLiteral("dd/MM/yy - HH:mm:ss"));
-    L << traco;
+    QStringList L = Relatorio_Empresa(d, agora);
     L << QString();
     L << Txt_Centro(titulo, W);
     L << QString();
