@@ -211,7 +211,11 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
         try {
+            // The new database of a full run, which nothing else reads yet, gets its name
+            // searches' indexes made from its tables once they are written.
+            if (p.Completa) Busca_Indices_Suspender(conexao);
             Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa);
+            if (p.Completa) Schema_Atualizar(conexao);
         } catch (...) {
             // The dump goes on reading the reply's file: it ends before the file goes.
             try {
@@ -221,11 +225,10 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
             throw;
         }
         try {
-            // The rows written go into the name searches' indexes, here on the worker; the
-            // searches are exact without it, only slower. Into the database the sale screen
-            // uses, in parts short enough for its scans to go on meanwhile; into the new
-            // database of a full run, which nothing else reads yet, at once.
-            Busca_Indices_Aplicar(conexao, p.Completa ? 0 : 500);
+            // The rows written into the database the sale screen uses go into the name
+            // searches' indexes here on the worker, in parts short enough for its scans to
+            // go on meanwhile; the searches are exact without it, only slower.
+            if (!p.Completa) Busca_Indices_Aplicar(conexao, 500);
         } catch (const Error&) {
         }
         despejo.get();

@@ -411,6 +411,14 @@ bool inteiro(db::Connection& c, const QString& indice) {
     return sim;
 }
 
+// The index, its queue and its triggers, whichever of them are there, are dropped.
+void descartar(db::Connection& c, const QString& indice) {
+    for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
+        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + indice + QLatin1String(gatilho));
+    c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + indice);
+    c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fila(indice));
+}
+
 } // namespace
 
 QStringList Schema_Indices_Busca() {
@@ -449,10 +457,7 @@ void Schema_Atualizar(db::Connection& c) {
         if (inteiro(c, indice)) continue;
         // A piece missing means the index may have missed writes: it is made anew and
         // filled once from the table.
-        for (const char* gatilho : {"_inserir", "_alterar", "_excluir"})
-            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + indice + QLatin1String(gatilho));
-        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + indice);
-        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + fila(indice));
+        descartar(c, indice);
         for (const QString& ddl : ddlTrigramas(i))
             c.exec(ddl);
         c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT id, %2 FROM %3")
@@ -460,6 +465,13 @@ void Schema_Atualizar(db::Connection& c) {
     }
     t.commit();
     Busca_Indices_Aplicar(c);
+}
+
+void Busca_Indices_Suspender(db::Connection& c) {
+    db::Transaction t(c);
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        descartar(c, QString::fromLatin1(i.indice));
+    t.commit();
 }
 
 bool Busca_Indice_Pronto(db::Connection& c, const QString& indice) {

@@ -6,6 +6,7 @@
 #include "foundation/Database.h"
 #include "foundation/IniFile.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Schema.h"
 #include "sale/Login_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Sincronia_Tela_Unit.h"
@@ -379,6 +380,35 @@ TEST_F(Nuvem, ASaleRungUpDuringAFullRunStaysWithTheNewDatabase) {
                       .arg(venda)),
               "1");
     EXPECT_EQ(sql("select concluido from venda"), "0");
+    EXPECT_EQ(sql("pragma integrity_check"), "ok");
+}
+
+// A full run writes its tables first and makes the name searches' indexes from them at the
+// end: the new database holds them whole, with their triggers, and nothing left to queue.
+TEST_F(Nuvem, AFullRunLeavesTheNameIndexesWholeAndInStep) {
+    entrar();
+    sincronizar();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    w->Sincronia().Img_Update_Completa();
+    QTRY_VERIFY_WITH_TIMEOUT(!Tarvel_Sincronia_Donwload::Ativa(), 30000);
+    qApp->processEvents();
+    ASSERT_EQ(dm->FDConnection1.path(), empresa() + "dbase.s3db");
+    for (const char* tabela : {"produtos", "clientes"}) {
+        SCOPED_TRACE(tabela);
+        const QString indice = QLatin1String(tabela) + QStringLiteral("_busca");
+        EXPECT_TRUE(Busca_Indice_Pronto(dm->FDConnection1, indice));
+        EXPECT_NE(sql(QStringLiteral("select count(*) from %1").arg(tabela)), "0");
+        EXPECT_EQ(sql(QStringLiteral("select count(*) from %1").arg(indice)),
+                  sql(QStringLiteral("select count(*) from %1").arg(tabela)));
+        EXPECT_EQ(sql(QStringLiteral("select count(*) from %1_fila").arg(indice)), "0");
+        EXPECT_EQ(sql(QStringLiteral("select count(*) from %1 t join %2_content i on i.id = t.id")
+                          .arg(tabela, indice)),
+                  sql(QStringLiteral("select count(*) from %1").arg(tabela)));
+    }
+    // Its triggers note what is written afterwards.
+    dm->FDConnection1.exec(QStringLiteral("update produtos set produto = 'Quiabo Fresco' where "
+                                          "id = (select min(id) from produtos)"));
+    EXPECT_EQ(sql("select count(*) from produtos_busca_fila"), "1");
     EXPECT_EQ(sql("pragma integrity_check"), "ok");
 }
 
