@@ -55,7 +55,36 @@ namespace {
 
 // "YYYY-MM-DD", optionally followed by a time of day "HH:MM[:SS[.fff]]" (also after
 // a "T", as SQLite's own date functions accept it).
+// The number of `count` ASCII digits at `from`, -1 when one is not a digit.
+int digitsAt(const QString& text, int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 bool parseStorage(const QString& text, QDate& date, QTime& time) {
+    // The forms this layer writes, "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS", read directly:
+    // a product's promotion moment is read at every scan. Any other text goes on to the
+    // expression.
+    const qsizetype n = text.size();
+    if ((n == 10 || (n == 19 && text[10] == u' ' && text[13] == u':' && text[16] == u':')) &&
+        text[4] == u'-' && text[7] == u'-') {
+        const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2),
+                  day = digitsAt(text, 8, 2);
+        const int hour = n == 19 ? digitsAt(text, 11, 2) : 0,
+                  minute = n == 19 ? digitsAt(text, 14, 2) : 0,
+                  second = n == 19 ? digitsAt(text, 17, 2) : 0;
+        if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            date = QDate(year, month, day);
+            if (!date.isValid()) return false;
+            time = QTime(hour, minute, second);
+            return time.isValid();
+        }
+    }
     static const QRegularExpression form(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?$)"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
@@ -463,6 +492,7 @@ void Query::prepare() {
         if (name) m_parameters.insert(QString::fromUtf8(name).toLower());
     }
     m_stmt = stmt;
+    m_prepared = 0;
     readColumns();
 }
 
@@ -570,8 +600,13 @@ void Query::start() {
         if (rc != SQLITE_OK) fail(sqliteMessage(sqlite3_db_handle(m_stmt)));
     }
 
-    // The columns may differ from the last run if the schema changed in between.
-    readColumns();
+    // The columns may differ from the last run if the schema changed in between, which
+    // has SQLite prepare the statement again; a kept statement is not read anew each run.
+    const int prepared = sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepared != m_prepared) {
+        m_prepared = prepared;
+        readColumns();
+    }
 }
 
 void Query::open() {

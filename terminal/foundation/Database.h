@@ -209,6 +209,7 @@ private:
     bool m_open = false;
     bool m_eof = true;
     bool m_hadRows = false;
+    int m_prepared = 0;             // times SQLite prepared the statement again, as last read
     QHash<QString, int> m_columns;  // lower-cased name -> index
     QSet<QString> m_parameters;     // lower-cased names the statement holds
     QHash<QString, Value> m_values; // lower-cased name -> bound value
