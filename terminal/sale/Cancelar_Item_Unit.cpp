@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -151,7 +150,7 @@ void TCancelar_Item::Mostrar(const TItemCancelamento& item) {
 }
 
 void TCancelar_Item::Carregar_Numero() {
-    QListView* lista = m_principal.Vendas().Lbx_Cupom;
+    QAbstractItemView* lista = m_principal.Vendas().Lbx_Cupom;
     const int linha = Spn_ItemID->value() - 1;
     const bool existe = linha >= 0 && linha < Linhas();
     // A number beyond the list keeps the item shown.

@@ -2,8 +2,11 @@
 
 #include "widgets/Desenhos.h"
 
+#include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 void CupomModel::Definir(QList<TItemCupom> itens, const QString& mascara) {
     m_mascara = mascara;
@@ -122,4 +125,40 @@ void CupomDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(QColor(0xE0, 0xE0, 0xE0));
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->restore();
+}
+
+CupomView::CupomView(QWidget* parent) : QTableView(parent) {
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(CupomDelegate::ALTURA);
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void CupomView::doItemsLayout() {
+    QTableView::doItemsLayout(); // which has the whole list painted again
+    m_pintarTudo = true;
+}
+
+void CupomView::scrollContentsBy(int dx, int dy) {
+    if (!m_pintarTudo || dx != 0) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    // The table's own scroll, but for the move of the pixels.
+    verticalHeader()->setOffset(verticalScrollBar()->value());
+    for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->move(w->pos() + QPoint(0, dy));
+    viewport()->update();
+}
+
+void CupomView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (event->rect().contains(viewport()->rect())) m_pintarTudo = false;
 }

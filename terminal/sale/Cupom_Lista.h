@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 // The sale's item list as a model: rows are painted by CupomDelegate, so a list of a
 // thousand items costs no more than one of ten.
@@ -43,4 +44,22 @@ private:
     QFont m_linha;   // barcode, quantity, price and discount
     QFontMetrics m_metricaNegrito;
     mutable QPixmap m_icones[2]; // the cart, the alert
+};
+
+// The sale's item list: one column of rows of one height. A table places its rows by
+// their heights alone, where a list view lays out every row again at each row entered
+// (on a sale of a thousand items, more than the rest of the scan's work on the list).
+// A row entered still has the table paint all its rows anew, so the scroll to that row
+// does not first move the rows' old pixels up: work thrown away.
+class CupomView : public QTableView {
+public:
+    explicit CupomView(QWidget* parent = nullptr);
+    void doItemsLayout() override;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_pintarTudo = false; // the whole list is to be painted
 };

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,7 +83,7 @@ TVendas_Tab::TVendas_Tab(TPrincipal& principal, QWidget* tab)
     m_cupom = new CupomModel(this);
     Lbx_Cupom->setModel(m_cupom);
     Lbx_Cupom->setItemDelegate(new CupomDelegate(Lbx_Cupom));
-    connect(Lbx_Cupom, &QListView::clicked, this,
+    connect(Lbx_Cupom, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { Selecionar_Linha(i); });
     connect(Lbx_Cupom, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { Menu_Linha(pos); });
@@ -196,15 +195,13 @@ void TVendas_Tab::Criar_Cupom() {
     h->addWidget(Lab_Cupom_VendNum);
     v->addWidget(cab);
 
-    Lbx_Cupom = new QListView(Lyt_Cupom);
+    Lbx_Cupom = new CupomView(Lyt_Cupom);
     Lbx_Cupom->setObjectName(QStringLiteral("Lbx_Cupom"));
-    Lbx_Cupom->setUniformItemSizes(true);
     Lbx_Cupom->setFrameShape(QFrame::NoFrame);
     Lbx_Cupom->setSelectionMode(QAbstractItemView::SingleSelection);
     Lbx_Cupom->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lbx_Cupom->setFocusPolicy(Qt::NoFocus);
     Lbx_Cupom->setContextMenuPolicy(Qt::CustomContextMenu);
-    Lbx_Cupom->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->addWidget(Lbx_Cupom, 1);
 
     Mem_Update = new QPlainTextEdit(Lyt_Cupom);

@@ -10,7 +10,7 @@ class QFrame;
 class QImage;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QAbstractItemView;
 class QPlainTextEdit;
 class QPushButton;
 class CupomModel;
@@ -91,7 +91,7 @@ public:
     QWidget* Lyt_Cupom = nullptr;
     QLabel* Lab_Cupom_Title = nullptr;
     QLabel* Lab_Cupom_VendNum = nullptr;
-    QListView* Lbx_Cupom = nullptr;
+    QAbstractItemView* Lbx_Cupom = nullptr;
     QPlainTextEdit* Mem_Update = nullptr; // the synchronisation's progress, in the list's place
     QPushButton* Btn_Prod_Delete = nullptr;
     QLabel* Lab_Cupom_Total = nullptr;

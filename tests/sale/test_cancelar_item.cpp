@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -70,7 +70,7 @@ QStringList nomes(TPrincipal& w) {
 TEST(CancelarItem, F4ByLastItemAndByNumber) {
     Balcao b(semCaixas);
     tresItens(b);
-    QListView* lista = b.w().Vendas().Lbx_Cupom;
+    QAbstractItemView* lista = b.w().Vendas().Lbx_Cupom;
     const bool aberta = janela(
         [&] { b.teclar(Qt::Key_F4); },
         [&](TCancelar_Item& j) {
@@ -164,7 +164,7 @@ TEST(CancelarItem, RemovedItemsAreNotFound) {
     tresItens(b);
     const qint64 feijao = b.sql("select id from venda_produtos where prod_id=2").toLongLong();
     // Removed on the sale screen: marked, not deleted.
-    QListView* lista = b.w().Vendas().Lbx_Cupom;
+    QAbstractItemView* lista = b.w().Vendas().Lbx_Cupom;
     lista->setCurrentIndex(lista->model()->index(1, 0));
     MessageBox::setNextAnswer(MessageBox::Ok);
     b.w().Vendas().Btn_Prod_DeleteClick();

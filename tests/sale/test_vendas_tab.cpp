@@ -17,12 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +262,40 @@ TEST(VendasTab, EachItemEnteredGrowsTheListAsReadingTheSaleAgainWouldShow) {
     ASSERT_EQ(linhas(b.w()).size(), 5);
     v.Cupom_Busca();
     EXPECT_EQ(crescida, tela());
+}
+
+TEST(VendasTab, ALongSaleKeepsItsLastItemInViewAndUnderTheClick) {
+    Balcao b(semCaixas);
+    TVendas_Tab& v = b.w().Vendas();
+    const char* const codigos[] = {"7891000100011", "7891000100028", "7891000100042"};
+    // More items than the list shows: it has to scroll at each one. The list is read at
+    // once after the last, before the event loop lays out or paints anything.
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0) QApplication::processEvents(); // painted, as between two scans
+        b.buscar(codigos[i % 3]);
+    }
+    auto* m = v.Lbx_Cupom->model();
+    ASSERT_EQ(m->rowCount(), 30);
+    const QModelIndex ultima = m->index(29, 0);
+    EXPECT_EQ(v.Lbx_Cupom->currentIndex(), ultima);
+    const QRect viewport = v.Lbx_Cupom->viewport()->rect();
+    EXPECT_TRUE(viewport.contains(v.Lbx_Cupom->visualRect(ultima))) << "the last row is in view";
+    EXPECT_FALSE(viewport.intersects(v.Lbx_Cupom->visualRect(m->index(0, 0))));
+
+    // What lies under a click is the row painted there: the delete button comes up on it,
+    // and Excluir takes that item away.
+    const QModelIndex penultima = m->index(28, 0);
+    QTest::mouseClick(v.Lbx_Cupom->viewport(), Qt::LeftButton, {},
+                      v.Lbx_Cupom->visualRect(penultima).center());
+    EXPECT_EQ(v.Lbx_Cupom->currentIndex(), penultima);
+    EXPECT_TRUE(v.Btn_Prod_Delete->isVisible());
+    EXPECT_TRUE(
+        v.Lbx_Cupom->visualRect(penultima).contains(v.Btn_Prod_Delete->geometry().center()));
+    const qint64 id = penultima.data(Qt::UserRole + 1).toLongLong();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    v.Btn_Prod_DeleteClick();
+    EXPECT_EQ(m->rowCount(), 29);
+    EXPECT_EQ(b.sql(QStringLiteral("select apagado from venda_produtos where id=%1").arg(id)), "1");
 }
 
 TEST(VendasTab, RemovalShrinksTheSaleDiscountInProportion) {
