@@ -269,6 +269,11 @@ void TVendas_Tab::Criar_Barra_Busca() {
     Edt_Prod_Busca->setEditable(true);
     Edt_Prod_Busca->setInsertPolicy(QComboBox::NoInsert);
     Edt_Prod_Busca->setCompleter(nullptr); // a scanned code must never be completed to a name
+    // Whenever its editor loses the focus, the combo box looks the text up in its names
+    // (up to 1,500) to make the name found its current item: at every scan, as the focus
+    // goes on to the quantity box, and for a current item that nothing here reads.
+    QObject::disconnect(Edt_Prod_Busca->lineEdit(), &QLineEdit::editingFinished, Edt_Prod_Busca,
+                        nullptr);
     Edt_Prod_Busca->setMaxVisibleItems(15);
     Edt_Prod_Busca->setStyleSheet(QStringLiteral(
         "QComboBox { font-size: 24px; padding: 6px; background: white; border-radius: 6px; }"));
