@@ -15,6 +15,7 @@
 #include "sale/Produtos_Lista_Unit.h"
 #include "sale/Vendas_Teclas.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -40,6 +40,11 @@ const char* ESTILO_QTD_ACIMA = "QLineEdit { font-size: 24px; padding: 6px; borde
 // would pay several times over for the same look.
 void Estilo(QWidget* w, const QString& estilo) {
     if (w->styleSheet() != estilo) w->setStyleSheet(estilo);
+}
+
+// A box lays its text out again at every set, even of the text it already shows.
+void Texto(QLineEdit* caixa, const QString& texto) {
+    if (caixa->text() != texto) caixa->setText(texto);
 }
 
 } // namespace
@@ -154,7 +159,7 @@ void TVendas_Tab::Venda_Excluir(qint32 id) {
 void TVendas_Tab::Limpar_Rotulos_Entrada() {
     for (QLabel* l : {Lab_Prod_Nome, Lab_Prod_CBarra, Lab_Prod_Medida, Lab_Prod_Unitario,
                       Lab_Prod_Quant, Lab_Prod_Desc, Lab_Prod_Total})
-        l->clear();
+        if (!l->text().isEmpty()) l->clear(); // a label clears and lays out even when empty
     Circ_ProdIMG->clear();
 }
 
@@ -191,10 +196,10 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
         Lab_Prod_CBarra->setText(achado.cbarra);
         Lab_Prod_Medida->setText(achado.medida);
         Lab_Prod_Unitario->setText(FormatFloat(mascara, p.Prod_Venda));
-        Edt_Prod_Valor->setText(Lab_Prod_Unitario->text());
+        Texto(Edt_Prod_Valor, Lab_Prod_Unitario->text());
         Edt_Prod_Busca->setEditText(achado.produto);
         Lab_Prod_Quant->setText(FormatFloat(mascara, p.Prod_Quant));
-        Edt_Prod_Qtd->setText(Lab_Prod_Quant->text());
+        Texto(Edt_Prod_Qtd, Lab_Prod_Quant->text());
         Lab_Prod_Desc->setText(QStringLiteral("0,00"));
 
         if (Produto_Etiqueta_Balanca(achado, T, Config().conf_balanca_qtdcod)) {
@@ -204,7 +209,7 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
                 p.Prod_Venda = n;
                 p.Prod_Venda_Old = n;
                 Lab_Prod_Unitario->setText(FormatFloat(mascara, n));
-                Edt_Prod_Valor->setText(Lab_Prod_Unitario->text());
+                Texto(Edt_Prod_Valor, Lab_Prod_Unitario->text());
             } else {
                 p.Prod_Quant = n;
             }
@@ -222,10 +227,16 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
     Focar_Caixa_Seguinte();
 }
 
+QDateTime TVendas_Tab::Promo_Agora() {
+    // The moment only decides whether a promotion has begun; the clock is not read for a
+    // product without one.
+    return P().Prod_Promo > 0 ? QDateTime::currentDateTime() : QDateTime();
+}
+
 void TVendas_Tab::Produto_Calc() {
-    const TProdutoCalculo c = ::Produto_Calc(P(), Mascara(), QDateTime::currentDateTime());
+    const TProdutoCalculo c = ::Produto_Calc(P(), Mascara(), Promo_Agora());
     Lab_Prod_Unitario->setText(c.Lab_Prod_Unitario);
-    Edt_Prod_Valor->setText(c.Lab_Prod_Unitario);
+    Texto(Edt_Prod_Valor, c.Lab_Prod_Unitario);
     Lab_Prod_Quant->setText(c.Lab_Prod_Quant);
     Lab_Prod_Desc->setText(c.Lab_Prod_Desc);
     Lab_Prod_Total->setText(c.Lab_Prod_Total);
@@ -244,9 +255,8 @@ void TVendas_Tab::Produto_Insert() {
         Focar_Busca();
         return;
     }
-    TItemCupom item =
-        Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID, V().Venda_COD, P(),
-                            Mascara(), QDateTime::currentDateTime());
+    TItemCupom item = Produto_Insert_Item(m_principal.DModule().FDConnection1, V().Venda_ID,
+                                          V().Venda_COD, P(), Mascara(), Promo_Agora());
     Produto_Limpa();
     // The list and the total grow by the item entered; the sale is not read again.
     Cupom_Preparar();
@@ -258,7 +268,6 @@ void TVendas_Tab::Produto_Insert() {
 void TVendas_Tab::Produto_Limpa() {
     Estilo(Edt_Prod_Qtd, QString::fromLatin1(ESTILO_QTD_NORMAL));
     P() = TProdutoEntrada{};
-    P().Prod_Dt_Promo = QDateTime::currentDateTime();
     Limpar_Rotulos_Entrada();
     Limpar_Busca();
     Edt_Prod_Qtd->clear();
@@ -306,7 +315,7 @@ void TVendas_Tab::Cupom_Mostrar_Total() {
                                 FormatFloat(Mascara(), V().Venda_Desconto));
         Lab_Cupom_Desc->show();
     } else {
-        Lab_Cupom_Desc->clear();
+        if (!Lab_Cupom_Desc->text().isEmpty()) Lab_Cupom_Desc->clear();
         Lab_Cupom_Desc->hide();
     }
     if (m_cupom->rowCount() > 0) {

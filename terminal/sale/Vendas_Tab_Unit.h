@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 
@@ -125,6 +126,7 @@ private:
     TSettings& Config();
     TVenda& V();
     TProdutoEntrada& P();
+    QDateTime Promo_Agora(); // the moment a promotion's start is compared with
     QString Mascara();
 
     TPrincipal& m_principal;
