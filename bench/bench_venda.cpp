@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         "insert into venda_produtos (venda_id, venda_cod, prod_id, produto, prod_cbarra, "
         "prod_medida, prod_venda, prod_qtd, prod_total, prod_geral) values (-1, 'PISO', :prod_id, "
         ":produto, :prod_cbarra, :prod_medida, :prod_venda, 1, :prod_venda, :prod_venda)"));
-    std::vector<double> scan, pintado, piso;
+    std::vector<double> scan, pintado, piso, busca_enter, qtd_enter, valor_enter;
     QComboBox* busca = v.Edt_Prod_Busca;
     QApplication::processEvents();
     for (int i = 0; i < scans; ++i) {
@@ -156,9 +156,14 @@ int main(int argc, char** argv) {
         v.Focar_Busca();
         busca->setEditText(codigo);
         enter(); // the search box: the product is found
+        const double t1 = t.nsecsElapsed() / 1e6;
         enter(); // the quantity box
+        const double t2 = t.nsecsElapsed() / 1e6;
         enter(); // the price box: the item is entered, listed and totalled
         scan.push_back(t.nsecsElapsed() / 1e6);
+        busca_enter.push_back(t1);
+        qtd_enter.push_back(t2 - t1);
+        valor_enter.push_back(scan.back() - t2);
         QApplication::processEvents(); // laid out again and painted, as the event loop does
         pintado.push_back(t.nsecsElapsed() / 1e6);
 
@@ -181,6 +186,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     figura("scan", mediana(scan));
+    figura("scan_busca", mediana(busca_enter));
+    figura("scan_quantidade", mediana(qtd_enter));
+    figura("scan_valor", mediana(valor_enter));
     figura("scan_pintado", mediana(pintado));
     figura("piso_scan", mediana(piso));
     std::printf("razao_scan: %.2f\n", mediana(scan) / mediana(piso));
