@@ -7,6 +7,8 @@
 //                  then in the quantity box and in the price box (the default settings show
 //                  both), until the item is stored, in the list and in the total
 //   scan_pintado   the same until the window is laid out again and painted
+//   scan_busca, scan_quantidade, scan_valor  the part of the scan each Enter takes: the
+//                  product found and shown, the quantity taken, the item stored and listed
 //   piso_scan      its floor, measured in turn with it on the same connection: one lookup
 //                  of the barcode and one insert with its durable commit, both prepared
 //   razao_scan     scan / piso_scan
@@ -186,10 +188,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     figura("scan", mediana(scan));
+    figura("scan_pintado", mediana(pintado));
     figura("scan_busca", mediana(busca_enter));
     figura("scan_quantidade", mediana(qtd_enter));
     figura("scan_valor", mediana(valor_enter));
-    figura("scan_pintado", mediana(pintado));
     figura("piso_scan", mediana(piso));
     std::printf("razao_scan: %.2f\n", mediana(scan) / mediana(piso));
 
