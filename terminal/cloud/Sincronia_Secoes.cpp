@@ -3,6 +3,8 @@
 #include "cloud/Sincronia_Gravacao.h"
 #include "foundation/QueloUtil_Unit.h"
 
+#include <QSet>
+
 namespace Sincronia_SQL {
 
 const QString Produtos = QStringLiteral(
@@ -80,7 +82,21 @@ struct Texto {
         else
             l.texto(i, proprio);
     }
+    // The bytes stored, `apoio` holding them when they are not the reply's.
+    std::string_view utf8(QByteArray& apoio) const {
+        if (usaBruto) return bruto;
+        apoio = proprio.toUtf8();
+        return {apoio.constData(), size_t(apoio.size())};
+    }
 };
+
+// A row's texts for the name index made beside a full run's database.
+void indexar(Contexto& x, Busca_Construcao::Indice indice, qint64 id, const Texto& a,
+             const Texto& b) {
+    if (!x.busca) return;
+    QByteArray apoioA, apoioB;
+    x.busca->linha(indice, id, a.utf8(apoioA), b.utf8(apoioB));
+}
 
 Texto deBytes(std::string_view v) {
     Texto t;
@@ -274,6 +290,7 @@ void Secao_Produtos(Contexto& x) {
         dt_promocao.em(l, DT_PROMOCAO);
         medida.em(l, MEDIDA);
         l.real(ESTOQUE, estoque);
+        indexar(x, Busca_Construcao::Produtos, id, produto, marca);
         L = 22;
     });
     excluir(x, SQL::Produtos_Excluir);
@@ -304,6 +321,9 @@ void Secao_Clientes(Contexto& x) {
               CRED_RESTANTE = ins[":cred_restante"], CREDITO = ins[":credito"];
     tela.Update_Title(QStringLiteral("Inserindo Clientes..."),
                       contagem("Clientes            [", lista.tamanho()));
+    // In a full run's new database the only customers are those of this reply: a document
+    // not met before in it has no row to remove (read on the reader's thread only).
+    QSet<QString> documentos;
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
         p.prefixo = "Inserindo Clientes...[";
@@ -336,7 +356,13 @@ void Secao_Clientes(Contexto& x) {
 
         // An element without a document would remove every local customer whose document
         // is empty, those registered here and not yet sent among them.
-        if (!documento.isEmpty()) p.lote.linha(apagar, false).texto(DOCUMENTO, documento);
+        bool apagarDocumento = !documento.isEmpty();
+        if (apagarDocumento && x.novo) {
+            const qsizetype antes = documentos.size();
+            documentos.insert(documento);
+            apagarDocumento = documentos.size() == antes;
+        }
+        if (apagarDocumento) p.lote.linha(apagar, false).texto(DOCUMENTO, documento);
         if (ativo <= 0) { // as for the products
             p.lote.linha(inativo).inteiro(INATIVO, id);
             return;
@@ -368,6 +394,7 @@ void Secao_Clientes(Contexto& x) {
         l.real(CRED_LIMITE, cred_limite);
         l.real(CRED_RESTANTE, cred_restante);
         credito.em(l, CREDITO);
+        indexar(x, Busca_Construcao::Clientes, id, nome, apelido);
     });
     excluir(x, SQL::Clientes_Excluir);
 }
@@ -633,8 +660,9 @@ QString Sincronia_DataHora(const QString& texto) {
 }
 
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo) {
-    Contexto x{resposta, conexao, tela, passo, {}};
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo,
+                      Busca_Construcao* busca) {
+    Contexto x{resposta, conexao, tela, passo, {}, novo, busca};
     if (novo) {
         // A database of its own that nobody else reads until it is whole, and that is
         // thrown away when the run fails: no log, no waiting for the disk, no pace, and
