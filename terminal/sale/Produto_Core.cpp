@@ -31,7 +31,9 @@ TProduto lerProduto(const db::Query& q) {
     p.estoque = f("estoque").asFloat();
     p.promocao = f("promocao").asFloat();
     p.promocao_min = f("promocao_min").asFloat();
-    p.dt_promocao = f("dt_promocao").asDateTime();
+    // The start of a promotion means nothing without one, and reading a moment costs a
+    // scan more than finding its product: left unread then.
+    if (p.promocao > 0) p.dt_promocao = f("dt_promocao").asDateTime();
     return p;
 }
 

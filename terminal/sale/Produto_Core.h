@@ -22,7 +22,7 @@ struct TProduto {
     double estoque = 0;
     double promocao = 0;
     double promocao_min = 0;
-    QDateTime dt_promocao;
+    QDateTime dt_promocao; // read for a product with a promotion only
 };
 
 // The product search of the sale screen's search box: the barcode, a scale label's code
