@@ -83,6 +83,9 @@ protected:
                                  QStringLiteral(" %1g").arg(100 * (i % 4 + 1));
             produto(100 + i, nome, QString::fromUtf8(Marcas[(i * 7) % 10]), (i * 37) % 11);
         }
+        // Some with no stock noted at all: first in an ascending order, last in a
+        // descending one.
+        conn.exec("update produtos set estoque = null where id % 50 = 7");
         t.commit();
         // As at the end of a synchronisation.
         Busca_Indices_Aplicar(conn);
@@ -147,6 +150,8 @@ const char* const Textos[] = {
     "Biscoito Integral 400g",  "Suco Tradicional",
     // ... and whose rarest pieces are broad, as the whole text is.
     "Tradicional 00g",         "TRADICIONAL 100",
+    // Many candidates, few of which hold the text: a word too short for the index.
+    "Integral 2",              "100g x",
 };
 
 TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
@@ -164,7 +169,8 @@ TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
 }
 
 TEST_F(BuscaNome, ProductListFindsTheRowsOfItsLikeStatementInEachOrder) {
-    for (const char* ordem : {"estoque desc, produto", "produto desc", "estoque"}) {
+    for (const char* ordem :
+         {"estoque desc, produto", "produto desc", "estoque", "estoque asc, marca desc"}) {
         SCOPED_TRACE(ordem);
         const QString ordenado =
             Produtos_Lista_OrderBy(ordem, {"produto", "estoque", "id", "marca"});
