@@ -2,7 +2,8 @@
 // real windows and statements, with the default settings. One line per figure, the median
 // of its runs:
 //
-//   produtos, clientes  the catalogue built (Portuguese names with groups and brands)
+//   produtos, clientes  the catalogue built (Portuguese names with groups and brands), written
+//                  as a full synchronisation writes it
 //   scan           a barcode scan on an open sale of 1,000 items: Enter in the search box,
 //                  then in the quantity box and in the price box (the default settings show
 //                  both), until the item is stored, in the list and in the total
@@ -28,6 +29,7 @@
 #include "checkout/Clientes_Lista_Unit.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Schema.h"
 #include "sale/Listas_Core.h"
 #include "sale/Produto_Core.h"
 #include "sale/Vendas_Tab_Unit.h"
@@ -104,11 +106,21 @@ int main(int argc, char** argv) {
 
     QElapsedTimer preparo;
     preparo.start();
+    double fusao = 0;
     Balcao b({}, [&](db::Connection& c) {
+        // As a full synchronisation writes its new database: the rows without the name
+        // indexes' triggers, then the indexes made from the tables, and merged.
+        Busca_Indices_Suspender(c);
         Catalogo::Produtos(c, produtos);
         Catalogo::Clientes(c, clientes);
+        Schema_Atualizar(c);
+        QElapsedTimer t;
+        t.start();
+        Busca_Indices_Otimizar(c);
+        fusao = t.elapsed() / 1000.0;
     });
-    std::fprintf(stderr, "catalogue written in %.1f s\n", preparo.elapsed() / 1000.0);
+    std::fprintf(stderr, "catalogue written in %.1f s (the indexes merged in %.1f s)\n",
+                 preparo.elapsed() / 1000.0, fusao);
     std::printf("produtos: %d\nclientes: %d\n", produtos, clientes);
 
     TVendas_Tab& v = b.w().Vendas();

@@ -237,6 +237,36 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
 }
 
+TEST_F(BuscaNome, AMergedIndexIsWholeAndFindsTheSameRows) {
+    // Rows written in several transactions leave the index in several pieces.
+    for (int lote = 0; lote < 3; ++lote) {
+        db::Transaction t(conn);
+        for (int i = 0; i < 50; ++i)
+            conn.exec(QStringLiteral("insert into produtos (id, produto, marca, estoque) values "
+                                     "(%1, 'Feijão Preto Lote %2', 'Camil', %3)")
+                          .arg(2000 + lote * 50 + i)
+                          .arg(lote)
+                          .arg(i % 7));
+        t.commit();
+        Busca_Indices_Aplicar(conn);
+    }
+    auto buscar = [&] {
+        QList<QList<qint32>> r;
+        for (const char* t : {"feijão", "Lote 1", "Camil", "Tradicional", "preto lote"})
+            r << ids(Produtos_Lista_Pesquisar(conn, QString::fromUtf8(t), "estoque desc, produto"));
+        return r;
+    };
+    const QList<QList<qint32>> antes = buscar();
+    Busca_Indices_Otimizar(conn);
+    conn.exec("insert into produtos_busca (produtos_busca) values ('integrity-check')");
+    conn.exec("insert into clientes_busca (clientes_busca) values ('integrity-check')");
+    EXPECT_EQ(buscar(), antes);
+    // Without the indexes (a full synchronisation's new database before they are made)
+    // there is nothing to merge.
+    Busca_Indices_Suspender(conn);
+    EXPECT_NO_THROW(Busca_Indices_Otimizar(conn));
+}
+
 class TelaMuda : public ISincronia_Tela {
 public:
     void Iniciar_Sincronia() override {}
