@@ -1,9 +1,15 @@
 // Speed and memory of the catalogue synchronisation, through the real path: the reply of
 // a realistic catalogue served by a local HTTP server, received by libcurl into a file,
 // decoded and read as the window's run does, written into a new company database that
-// then takes the old one's place. Beside it, in the same run, its floor: the same reply
-// parsed whole by simdjson and inserted in one transaction, with nothing else. Then the
-// sale screen's barcode scans while a synchronisation writes into the database it uses.
+// then takes the old one's place, its name indexes made. Beside it, in the same run, its
+// floor: the same reply parsed whole by simdjson and inserted in one transaction, with
+// nothing else ("piso_sincronia"), then the name indexes made from the tables in one
+// statement each ("piso_indices"). Then the sale screen's barcode scans while a
+// synchronisation writes into the database it uses.
+//
+//   razao_sincronia          sincronia / piso_sincronia
+//   razao_sincronia_indices  sincronia / (piso_sincronia + piso_indices): the same end
+//                            state, the run against the cheapest single-threaded way to it
 //
 //     build/bench/bench_sincronia [--produtos N] [--clientes N] [--vezes N]
 //     build/bench/bench_sincronia --produtos N --gerar ARQUIVO   (only writes the reply, to
@@ -370,8 +376,13 @@ Figura Piso(const QString& arquivo) {
         return {};
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(banco).constData(), &db);
-    // The same settings as the real run's new database.
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536",
+    // The same settings as the real run's new database. The rows go in with nothing else:
+    // the triggers that note them for the name indexes are dropped.
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;"
+                 "DROP TRIGGER produtos_busca_inserir; DROP TRIGGER produtos_busca_alterar;"
+                 "DROP TRIGGER produtos_busca_excluir; DROP TRIGGER clientes_busca_inserir;"
+                 "DROP TRIGGER clientes_busca_alterar; DROP TRIGGER clientes_busca_excluir",
                  nullptr, nullptr, nullptr);
     const struct {
         const char* secao;
@@ -470,6 +481,19 @@ Figura Piso(const QString& arquivo) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     Figura f;
     f.ms = t.nsecsElapsed() / 1e6;
+    // Then the name indexes, made from the tables the cheapest way: one statement each.
+    t.start();
+    char* erro = nullptr;
+    if (sqlite3_exec(db,
+                     "BEGIN; INSERT INTO produtos_busca (rowid, produto, marca) SELECT id, "
+                     "produto, marca FROM produtos; INSERT INTO clientes_busca (rowid, nome, "
+                     "apelido) SELECT id, nome, apelido FROM clientes; COMMIT",
+                     nullptr, nullptr, &erro) != SQLITE_OK) {
+        std::fprintf(stderr, "piso: %s\n", erro);
+        sqlite3_free(erro);
+        return {};
+    }
+    f.extra = t.nsecsElapsed() / 1e6;
     f.ok = true;
     sqlite3_close(db);
     return f;
@@ -580,7 +604,7 @@ int main(int argc, char** argv) {
     int porta = 0;
     const pid_t servidor = Servir(arquivo, porta);
 
-    std::vector<double> sincronia, piso;
+    std::vector<double> sincronia, piso, indices;
     long pico = 0;
     for (int i = 0; i < vezes; ++i) {
         const Figura f = filho([&] { return Completa(porta); });
@@ -592,6 +616,7 @@ int main(int argc, char** argv) {
         }
         sincronia.push_back(f.ms);
         piso.push_back(fp.ms);
+        indices.push_back(fp.extra);
         pico = std::max(pico, f.pico_kb);
     }
     std::printf("sincronia: %.0f ms\npico: %.0f MB\n", mediana(sincronia), pico / 1024.0);
@@ -611,6 +636,9 @@ int main(int argc, char** argv) {
     std::printf("scan_durante_sincronia_p99: %.2f ms\n", durante[durante.size() * 99 / 100]);
     std::printf("piso_sincronia: %.0f ms\n", mediana(piso));
     std::printf("piso_scan: %.2f ms\n", mediana(sozinho));
+    std::printf("piso_indices: %.0f ms\n", mediana(indices));
     std::printf("razao_sincronia: %.2f\n", mediana(sincronia) / mediana(piso));
+    std::printf("razao_sincronia_indices: %.2f\n",
+                mediana(sincronia) / (mediana(piso) + mediana(indices)));
     return 0;
 }

@@ -300,6 +300,8 @@ struct Contexto {
     ISincronia_Tela& tela;
     TSincronia_Passo& passo;
     Ritmo ritmo;
+    // A full run's new database: it held no catalogue before this run.
+    bool novo = false;
 };
 
 // Runs `corpo` in one transaction of its own: all of it is committed, or none.

@@ -3,6 +3,8 @@
 #include "cloud/Sincronia_Gravacao.h"
 #include "foundation/QueloUtil_Unit.h"
 
+#include <QSet>
+
 namespace Sincronia_SQL {
 
 const QString Produtos = QStringLiteral(
@@ -304,6 +306,9 @@ void Secao_Clientes(Contexto& x) {
               CRED_RESTANTE = ins[":cred_restante"], CREDITO = ins[":credito"];
     tela.Update_Title(QStringLiteral("Inserindo Clientes..."),
                       contagem("Clientes            [", lista.tamanho()));
+    // In a full run's new database the only customers are those of this reply: a document
+    // not met before in it has no row to remove (read on the reader's thread only).
+    QSet<QString> documentos;
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
         p.prefixo = "Inserindo Clientes...[";
@@ -336,7 +341,13 @@ void Secao_Clientes(Contexto& x) {
 
         // An element without a document would remove every local customer whose document
         // is empty, those registered here and not yet sent among them.
-        if (!documento.isEmpty()) p.lote.linha(apagar, false).texto(DOCUMENTO, documento);
+        bool apagarDocumento = !documento.isEmpty();
+        if (apagarDocumento && x.novo) {
+            const qsizetype antes = documentos.size();
+            documentos.insert(documento);
+            apagarDocumento = documentos.size() == antes;
+        }
+        if (apagarDocumento) p.lote.linha(apagar, false).texto(DOCUMENTO, documento);
         if (ativo <= 0) { // as for the products
             p.lote.linha(inativo).inteiro(INATIVO, id);
             return;
@@ -634,7 +645,7 @@ QString Sincronia_DataHora(const QString& texto) {
 
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
                       ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo) {
-    Contexto x{resposta, conexao, tela, passo, {}};
+    Contexto x{resposta, conexao, tela, passo, {}, novo};
     if (novo) {
         // A database of its own that nobody else reads until it is whole, and that is
         // thrown away when the run fails: no log, no waiting for the disk, no pace, and

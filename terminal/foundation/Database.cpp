@@ -104,8 +104,11 @@ void Connection::open(const QString& path, Journal journal, Sync sync) {
     if (path.trimmed().isEmpty()) throw DbError(QStringLiteral("no database file given"));
 
     sqlite3* db = nullptr;
+    // A connection is used by the thread that opened it only (see handle()): SQLite's own
+    // lock around every call, two for each value bound, is not needed.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     auto giveUp = [&](const QString& message) {
         sqlite3_close_v2(db);
         throw DbError(message + QStringLiteral("\n") + path);
@@ -139,7 +142,8 @@ void Connection::open(const QString& path, Journal journal, Sync sync) {
 void Connection::openReadOnly(const QString& path) {
     if (m_db) close();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto giveUp = [&](const QString& message) {
         sqlite3_close_v2(db);
         throw DbError(message + QStringLiteral("\n") + path);

@@ -289,6 +289,21 @@ TEST_F(Sincronia, CustomersByTheirRules) {
     EXPECT_EQ(linhas("select id from clientes order by id"), QStringList({"1", "3", "501"}));
 }
 
+// A full run writes into a database of its own, where a document is removed only when the
+// reply itself gave it before; the name index made at the end holds just the rows kept.
+TEST_F(Sincronia, AFullRunKeepsTheLastHolderOfEachDocument) {
+    p.Completa = true;
+    Resposta r;
+    QJsonArray a{cliente(1), cliente(2), cliente(3), cliente(4)};
+    a = com(a, 1, "cpf_cnpj", "100.000.001-00"); // customer 1's document
+    a = com(a, 3, "cpf_cnpj", "10000000300");    // customer 3's, without its dots
+    r.clientes = a;
+    ASSERT_TRUE(executar(r.texto()).Ok) << tela.diagnostico.toStdString();
+    c.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
+    EXPECT_EQ(linhas("select id from clientes order by id"), QStringList({"2", "4"}));
+    EXPECT_EQ(linhas("select rowid from clientes_busca order by rowid"), QStringList({"2", "4"}));
+}
+
 TEST_F(Sincronia, PlansCardsMessagesAndSellers) {
     Resposta r;
     const struct {
