@@ -150,8 +150,10 @@ const char* const Textos[] = {
     "Biscoito Integral 400g",  "Suco Tradicional",
     // ... and whose rarest pieces are broad, as the whole text is.
     "Tradicional 00g",         "TRADICIONAL 100",
-    // Many candidates, few of which hold the text: a word too short for the index.
+    // Many candidates, few of which hold the text: a word too short for the index, at
+    // either end.
     "Integral 2",              "100g x",
+    "tipo 1",                  "1 PARBOILIZADO",
 };
 
 TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
@@ -216,6 +218,9 @@ TEST_F(BuscaNome, TheNarrowQueryTakesTheRarestPieceOfEachWord) {
     // "arr" is in "Barra" too; "00g" in every size, "100" in a quarter of them.
     EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "arroz 100g"),
               "\"roz\" AND \"100\"");
+    // A word too short for a piece of its own counts through a piece with its neighbour.
+    EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "100g x"),
+              "\"100\" AND \"g x\"");
     // One word keeps all its pieces.
     EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "Tradicional"),
               Trigramas_Consulta("Tradicional"));
