@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -160,17 +161,34 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
         const qint64 teto =
             Busca_Teto_Candidatos(c, QStringLiteral("produtos"), Limite, Custo_Caminhada);
         const QString rara = Trigramas_Consulta_Rara(c, indice, T);
-        ids = Trigramas_Ler(c, indice, rara, teto);
+        QString lida = rara;
+        ids = Trigramas_Ler(c, indice, lida, teto);
         // Too many for the rarest pieces alone: every piece says whether the text is
         // broad indeed.
-        if (ids.size() >= teto && rara != consulta) ids = Trigramas_Ler(c, indice, consulta, teto);
+        if (ids.size() >= teto && rara != consulta) {
+            lida = consulta;
+            ids = Trigramas_Ler(c, indice, lida, teto);
+        }
+        const double tamanho = double(tamanhoProdutos(c));
+        caminho = Caminho::Ordenar;
         if (ids.size() >= teto) {
-            caminho = Caminho::Caminhar;
-        } else {
-            caminho = Caminho::Ordenar;
+            // The walk reads rows until the list is full: quick for a text that many rows
+            // hold, and a reading of the whole catalogue for words each found in much of
+            // it but seldom together ("Tradicional 00g"), whose candidates are then read
+            // whole and sorted instead. How many rows hold the text is estimated from a
+            // sample of the candidates read (the first by id) and how far their ids reach.
+            const double candidatos =
+                double(ids.size()) * tamanho /
+                double(std::max<qint64>(1, *std::max_element(ids.begin(), ids.end())));
+            const double achados = estimarAchados(c, ids, padrao) / double(ids.size()) * candidatos;
+            if (achados > 0 && Limite * tamanho / achados * Custo_Caminhada < candidatos)
+                caminho = Caminho::Caminhar;
+            else
+                ids = Trigramas_Ler(c, indice, lida, std::numeric_limits<qint64>::max());
+        }
+        if (caminho == Caminho::Ordenar) {
             // Sorting costs a candidate read and sorted for each one; filtering a step of
             // the walk for each row passed until the list is full.
-            const double tamanho = double(tamanhoProdutos(c));
             const double candidatos = double(ids.size());
             if (candidatos * candidatos >= Limite * tamanho * Custo_Passo) {
                 const double achados = estimarAchados(c, ids, padrao);

@@ -240,6 +240,13 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     Busca_Indices_Aplicar(conn);
     conn.exec("delete from produtos_busca where rowid = 1");
     EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
+    // Words each found in much of the catalogue but seldom together: their candidates are
+    // read and sorted, as a walk would read all of it.
+    conn.exec("update produtos set produto = 'Açúcar Tradicional 00g' where id = 1");
+    Busca_Indices_Aplicar(conn);
+    EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional 00g", "")), QList<qint32>{1});
+    conn.exec("delete from produtos_busca where rowid = 1");
+    EXPECT_TRUE(ids(Produtos_Lista_Pesquisar(conn, "Tradicional 00g", "")).isEmpty());
 }
 
 TEST_F(BuscaNome, AMergedIndexIsWholeAndFindsTheSameRows) {
