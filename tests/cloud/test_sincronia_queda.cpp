@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -150,11 +151,6 @@ TEST(Sincronia_Queda, KilledMidway) {
     }
     QString erro;
     ASSERT_TRUE(Executar(pasta, false, resposta, erro)) << erro.toStdString();
-    {
-        db::Connection c;
-        c.open(pasta + "dbase.s3db", db::Journal::Wal, db::Sync::Full);
-        VendaDB::Inserir(c, 1, "V1", QDate::currentDate());
-    }
 
     const quint32 semente = Queda::Semente();
     SCOPED_TRACE(Queda::Rastro_Semente(semente));
@@ -166,13 +162,21 @@ TEST(Sincronia_Queda, KilledMidway) {
                             {{"ONDAVIA_QUEDA_PASTA", pasta}, {"ONDAVIA_QUEDA_MODO", modo}});
     };
 
-    // How long an undisturbed run takes, so that the kills fall inside runs.
-    QElapsedTimer t;
-    t.start();
-    std::unique_ptr<QProcess> inteiro = filho("simples");
-    ASSERT_TRUE(inteiro->waitForFinished(60000));
-    ASSERT_EQ(inteiro->exitCode(), 0);
-    const int duracao = int(std::max<qint64>(t.elapsed(), 200));
+    // How long an undisturbed run of each kind takes, so that the kills fall inside runs.
+    QMap<QString, int> duracao;
+    for (const QString modo : {"simples", "completa"}) {
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<QProcess> inteiro = filho(modo);
+        ASSERT_TRUE(inteiro->waitForFinished(60000));
+        ASSERT_EQ(inteiro->exitCode(), 0);
+        duracao[modo] = int(std::max<qint64>(t.elapsed(), 200));
+    }
+    {
+        db::Connection c;
+        c.open(pasta + "dbase.s3db", db::Journal::Wal, db::Sync::Full);
+        VendaDB::Inserir(c, 1, "V1", QDate::currentDate());
+    }
 
     int mortos = 0;
     const int vezes = 50;
@@ -180,7 +184,7 @@ TEST(Sincronia_Queda, KilledMidway) {
         const QString modo = i % 2 ? "completa" : "simples";
         SCOPED_TRACE(QStringLiteral("vez %1, %2").arg(i).arg(modo).toStdString());
         std::unique_ptr<QProcess> p = filho(modo);
-        QThread::msleep(sorte.bounded(duracao));
+        QThread::msleep(sorte.bounded(duracao[modo]));
         if (!QFile::exists(pasta + "fim")) {
             Queda::Matar(*p);
             ++mortos;
