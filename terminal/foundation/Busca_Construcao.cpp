@@ -41,9 +41,10 @@ void removerArquivo(const QString& arquivo) {
 class Insercao {
 public:
     Insercao(db::Connection& c, const Busca_Indice_Def& i) {
-        const QByteArray sql = QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) VALUES (?, ?, ?)")
-                                   .arg(i.indice, i.colunas)
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) VALUES (?, ?, ?)")
+                .arg(i.indice, i.colunas)
+                .toUtf8();
         if (sqlite3_prepare_v2(c.handle(), sql.constData(), int(sql.size()), &m_stmt, nullptr) !=
             SQLITE_OK) {
             const QString erro = QString::fromUtf8(sqlite3_errmsg(c.handle()));
@@ -122,9 +123,7 @@ void Busca_Construcao::linha(Indice indice, qint64 id, std::string_view a, std::
     l.textos.append(b);
     l.linhas.push_back({indice, id, pa, a.size(), pb, b.size()});
     if (l.linhas.size() < Linhas_Por_Lote) return;
-    m->mudou.wait(t, [&] {
-        return m->esperando.size() < Lotes_Em_Espera || m->falha || m->parar;
-    });
+    m->mudou.wait(t, [&] { return m->esperando.size() < Lotes_Em_Espera || m->falha || m->parar; });
     if (m->falha || m->parar) return;
     m->esperando.push_back(std::move(l));
     l = Lote();

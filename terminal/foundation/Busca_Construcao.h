@@ -15,8 +15,8 @@
 // a fill from the tables gives; the copy only spares the writer the indexing.
 class Busca_Construcao {
 public:
-    enum Indice { Produtos, Clientes }; // produtos_busca (produto, marca), clientes_busca
-                                        // (nome, apelido)
+    // produtos_busca (produto, marca) and clientes_busca (nome, apelido).
+    enum Indice { Produtos, Clientes };
 
     // `arquivo`: the scratch database, made anew and removed at the end.
     explicit Busca_Construcao(const QString& arquivo);

@@ -106,9 +106,9 @@ void Connection::open(const QString& path, Journal journal, Sync sync) {
     sqlite3* db = nullptr;
     // A connection is used by the thread that opened it only (see handle()): SQLite's own
     // lock around every call, two for each value bound, is not needed.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto giveUp = [&](const QString& message) {
         sqlite3_close_v2(db);
         throw DbError(message + QStringLiteral("\n") + path);

@@ -530,11 +530,10 @@ void Busca_Indices_Aplicar(db::Connection& c, int lote) {
         if (!inteiro(c, indice)) continue;
         const QString colunas = QString::fromLatin1(i.colunas);
         // The rows noted, all of them or the next `lote` in id order.
-        const QString anotados =
-            lote > 0 ? QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT %2")
-                           .arg(fila(indice))
-                           .arg(lote)
-                     : QStringLiteral("SELECT id FROM %1").arg(fila(indice));
+        const QString anotados = lote > 0 ? QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT %2")
+                                                .arg(fila(indice))
+                                                .arg(lote)
+                                          : QStringLiteral("SELECT id FROM %1").arg(fila(indice));
         db::Query resta(c);
         resta.setSql(QStringLiteral("select exists (select 1 from %1)").arg(fila(indice)));
         for (bool primeiro = true;; primeiro = false) {

@@ -13,7 +13,6 @@
 
 using namespace db;
 
-
 namespace {
 
 // Every table with its columns and declared types, as the terminal's statements use them
