@@ -107,11 +107,9 @@ int main(int argc, char** argv) {
 
     QElapsedTimer preparo;
     preparo.start();
-    double fusao = 0;
     Balcao b({}, [&](db::Connection& c) {
         // As a full synchronisation writes its new database: the rows without the name
-        // indexes' triggers, the indexes made beside it from the rows' texts and copied in,
-        // then merged.
+        // indexes' triggers, the indexes made beside it from the rows' texts and copied in.
         Busca_Indices_Suspender(c);
         const QString banco = c.path();
         {
@@ -135,13 +133,8 @@ int main(int argc, char** argv) {
             busca.concluir(banco);
         }
         Busca_Indices_Completar(c);
-        QElapsedTimer t;
-        t.start();
-        Busca_Indices_Otimizar(c);
-        fusao = t.elapsed() / 1000.0;
     });
-    std::fprintf(stderr, "catalogue written in %.1f s (the indexes merged in %.1f s)\n",
-                 preparo.elapsed() / 1000.0, fusao);
+    std::fprintf(stderr, "catalogue written in %.1f s\n", preparo.elapsed() / 1000.0);
     std::printf("produtos: %d\nclientes: %d\n", produtos, clientes);
 
     TVendas_Tab& v = b.w().Vendas();

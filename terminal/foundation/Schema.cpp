@@ -571,14 +571,6 @@ void Busca_Indices_Aplicar(db::Connection& c, int lote) {
     }
 }
 
-void Busca_Indices_Otimizar(db::Connection& c) {
-    for (const IndiceTrigramas& i : Indices_Trigramas) {
-        const QString indice = QString::fromLatin1(i.indice);
-        if (!existe(c, QStringLiteral("table"), indice)) continue;
-        c.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(indice));
-    }
-}
-
 namespace {
 
 std::filesystem::path nativePath(const QString& path) {

@@ -44,13 +44,6 @@ void Schema_Atualizar(db::Connection& connection);
 // (for a worker while the sale screen works); otherwise one transaction per index. Not to
 // be called inside a transaction.
 void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
-// Merges each trigram index into one piece. An index filled in one go (at a full
-// synchronisation's end) is left in several, made as it went, and a search reads the list
-// of each word's piece in every one of them: with one piece that reading takes about a
-// third less (a million products: the merge takes 1 to 2 s). Any trigram index there is
-// merged, with or without its queue and triggers (one made beside a database, see
-// Busca_Construcao, before it is copied in).
-void Busca_Indices_Otimizar(db::Connection& connection);
 // For a database about to be filled whole, that nothing else reads meanwhile (a full
 // synchronisation's new one): the trigram indexes go, with their queues and triggers, so
 // that the rows are written without them; Schema_Atualizar then makes them anew from the

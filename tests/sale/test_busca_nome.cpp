@@ -249,65 +249,6 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     EXPECT_TRUE(ids(Produtos_Lista_Pesquisar(conn, "Tradicional 00g", "")).isEmpty());
 }
 
-TEST_F(BuscaNome, AMergedIndexIsWholeAndFindsTheSameRows) {
-    // Rows written in several transactions leave the index in several pieces.
-    for (int lote = 0; lote < 3; ++lote) {
-        db::Transaction t(conn);
-        for (int i = 0; i < 50; ++i)
-            conn.exec(QStringLiteral("insert into produtos (id, produto, marca, estoque) values "
-                                     "(%1, 'Feijão Preto Lote %2', 'Camil', %3)")
-                          .arg(2000 + lote * 50 + i)
-                          .arg(lote)
-                          .arg(i % 7));
-        t.commit();
-        Busca_Indices_Aplicar(conn);
-    }
-    auto buscar = [&] {
-        QList<QList<qint32>> r;
-        for (const char* t : {"feijão", "Lote 1", "Camil", "Tradicional", "preto lote"})
-            r << ids(Produtos_Lista_Pesquisar(conn, QString::fromUtf8(t), "estoque desc, produto"));
-        return r;
-    };
-    auto pedacos = [](db::Connection& c) {
-        db::Query q(c);
-        q.setSql("select count(*) from produtos_busca_data");
-        q.open();
-        return q.field(0).asInteger();
-    };
-    const QList<QList<qint32>> antes = buscar();
-    const int pedacosAntes = pedacos(conn);
-    Busca_Indices_Otimizar(conn);
-    EXPECT_LT(pedacos(conn), pedacosAntes);
-    conn.exec("insert into produtos_busca (produtos_busca) values ('integrity-check')");
-    conn.exec("insert into clientes_busca (clientes_busca) values ('integrity-check')");
-    EXPECT_EQ(buscar(), antes);
-
-    // An index alone, without its queue and triggers, as one made beside a database.
-    TestDir outro;
-    db::Connection avulso;
-    avulso.open(outro.file("busca.s3db"), db::Journal::Delete);
-    const Busca_Indice_Def def = Busca_Indices_Trigramas().value(0);
-    avulso.exec(Busca_Indice_Criar(def));
-    for (int lote = 0; lote < 3; ++lote)
-        avulso.exec(QStringLiteral("insert into %1 (rowid, %2) values (%3, 'Arroz %3', 'Tio')")
-                        .arg(def.indice, def.colunas)
-                        .arg(lote + 1));
-    const int avulsoAntes = pedacos(avulso);
-    Busca_Indices_Otimizar(avulso);
-    EXPECT_LT(pedacos(avulso), avulsoAntes);
-    db::Query q(avulso);
-    q.setSql("select count(*) from produtos_busca where produtos_busca match '\"roz\"'");
-    q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 3);
-    q.close();
-    avulso.exec("insert into produtos_busca (produtos_busca) values ('integrity-check')");
-
-    // Without the indexes (a full synchronisation's new database before they are made)
-    // there is nothing to merge.
-    Busca_Indices_Suspender(conn);
-    EXPECT_NO_THROW(Busca_Indices_Otimizar(conn));
-}
-
 class TelaMuda : public ISincronia_Tela {
 public:
     void Iniciar_Sincronia() override {}
