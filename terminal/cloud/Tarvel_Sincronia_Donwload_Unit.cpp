@@ -219,12 +219,16 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
             std::unique_ptr<Busca_Construcao> busca;
             if (p.Completa) {
                 Busca_Indices_Suspender(conexao);
-                busca = std::make_unique<Busca_Construcao>(p.Banco + QStringLiteral(".busca"));
+                try {
+                    busca = std::make_unique<Busca_Construcao>(p.Banco + QStringLiteral(".busca"));
+                } catch (const std::exception&) {
+                    // No thread to be had: the indexes are made from the tables at the end.
+                }
             }
             Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa, busca.get());
-            if (busca) {
+            if (p.Completa) {
                 try {
-                    busca->concluir(p.Banco);
+                    if (busca) busca->concluir(p.Banco);
                 } catch (const Error&) {
                 }
                 busca.reset();

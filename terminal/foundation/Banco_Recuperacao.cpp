@@ -145,6 +145,42 @@ TVendas_Recuperadas Vendas_Recuperar(const QString& danificado, db::Connection& 
             ++r.perdidas;
         }
     }
+    // The cash sessions, each whole with its movements and what each sale added to it: an
+    // open one goes on where it stood, and the day's closed ones keep their figures.
+    QList<qint64> caixas;
+    try {
+        db::Query q(origem);
+        q.setSql(QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                                "name in ('caixa', 'caixa_movimentos', 'caixa_vendas')"));
+        q.open();
+        const bool tem = q.field(0).asInteger() == 3;
+        q.close();
+        if (tem) {
+            q.setSql(QStringLiteral("select id from caixa order by id"));
+            for (q.open(); !q.eof(); q.next())
+                caixas << q.field(0).asInt64();
+        }
+    } catch (const DbError&) {
+        r.caixa_ilegivel = true;
+    }
+    for (const qint64 id : caixas) {
+        try {
+            db::Transaction t(destino);
+            copiar(origem, destino, QStringLiteral("caixa"), QStringLiteral("id=:id"), id);
+            for (const char* tabela : {"caixa_movimentos", "caixa_vendas"})
+                copiar(origem, destino, QLatin1String(tabela), QStringLiteral("caixa_id=:id"), id);
+            db::Query aberto(destino);
+            aberto.setSql(QStringLiteral("select aberto from caixa where id=:id"));
+            aberto.bind(QStringLiteral(":id"), id);
+            aberto.open();
+            const bool estaAberto = aberto.field(0).asInteger() == 1;
+            aberto.close();
+            t.commit();
+            if (estaAberto) r.caixa_aberto = true;
+        } catch (const DbError&) {
+            r.caixa_ilegivel = true;
+        }
+    }
     return r;
 }
 
@@ -164,6 +200,11 @@ QString Banco_Danificado_Mensagem(const QString& danificado, const TVendas_Recup
     if (r.copiadas > 0 && faltam)
         vendas += QString::fromUtf8(" Outras não puderam ser lidas e continuam no arquivo "
                                     "guardado, para o suporte.");
+    if (r.caixa_aberto)
+        vendas += QString::fromUtf8(" O caixa aberto foi recuperado, com seus movimentos.");
+    if (r.caixa_ilegivel)
+        vendas += QString::fromUtf8(" Parte do controle de caixa não pôde ser lida e continua no "
+                                    "arquivo guardado, para o suporte.");
     return QString::fromUtf8("O banco de dados desta empresa estava danificado e não pôde ser "
                              "usado.\n\nNada foi apagado: ele foi guardado como\n%1\n\n"
                              "O terminal começou um banco novo. %2\n\nFaça uma sincronização "

@@ -29,11 +29,15 @@ bool Banco_Padrao_Refazer(const QString& arquivo);
 // damaged database, copied into `destino` with their items, card and cheque payments and
 // their customers, each sale whole or not at all. Columns the destination lacks are left
 // out. `perdidas` counts the sales found but unreadable; `ilegivel` tells that even the
-// list of sales could not be read to its end.
+// list of sales could not be read to its end. The cash sessions go too, each whole with
+// its movements and sales: `caixa_aberto` tells that the open one was copied,
+// `caixa_ilegivel` that some session could not be read.
 struct TVendas_Recuperadas {
     int copiadas = 0;
     int perdidas = 0;
     bool ilegivel = false;
+    bool caixa_aberto = false;
+    bool caixa_ilegivel = false;
 };
 TVendas_Recuperadas Vendas_Recuperar(const QString& danificado, db::Connection& destino);
 

@@ -86,6 +86,34 @@ QList<QStringList> pedacosPorPalavra(const QString& texto) {
     return r;
 }
 
+// For each word shorter than three characters, the pieces of the text that hold a
+// character of it, as quoted strings of the index's query language. None for a text with a
+// NUL, as above.
+QList<QStringList> pedacosDasCurtas(const QString& texto) {
+    QList<QStringList> r;
+    if (texto.contains(QChar(0))) return r;
+    const QList<uint> t = texto.toUcs4();
+    const qsizetype n = t.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && t[i] != u' ') continue;
+        // The word [inicio, i), when it is one and short: the pieces that begin from two
+        // characters before it to its last character.
+        if (i > inicio && i - inicio < 3) {
+            QStringList p;
+            for (qsizetype k = std::max<qsizetype>(0, inicio - 2); k < i && k + 3 <= n; ++k) {
+                const char32_t trio[3] = {t[k], t[k + 1], t[k + 2]};
+                QString aspas = QString::fromUcs4(trio, 3);
+                aspas.replace(u'"', QStringLiteral("\"\""));
+                p << u'"' + aspas + u'"';
+            }
+            if (!p.isEmpty()) r << p;
+        }
+        inicio = i + 1;
+    }
+    return r;
+}
+
 // About how many rows of the index hold the piece: the rows up to the `amostra`-th one
 // that holds it, scaled to the whole index (the rows holding a piece are spread over the
 // ids). Exact when fewer hold it.
@@ -116,7 +144,9 @@ QString Trigramas_Consulta(const QString& texto) {
 }
 
 QString Trigramas_Consulta_Rara(db::Connection& c, const QString& indice, const QString& texto) {
-    const QList<QStringList> palavras = pedacosPorPalavra(texto);
+    QList<QStringList> palavras = pedacosPorPalavra(texto);
+    if (palavras.isEmpty()) return QString();
+    palavras << pedacosDasCurtas(texto);
     if (palavras.size() < 2) return Trigramas_Consulta(texto);
     db::Query& q = c.cachedQuery(QStringLiteral("select max(rowid) from %1").arg(indice));
     q.open();

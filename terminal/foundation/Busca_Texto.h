@@ -33,7 +33,10 @@ QString Trigramas_Consulta(const QString& texto);
 // rows). The index's lists are read whole, so that the query of every piece of "Vale Verde
 // 500g" reads the lists of "500" and "00g" (a product in four) to find what "Val", "Ver"
 // and "500" find, in about a third of the time. The rows it gives are a few more at most:
-// a row holding the words holds these pieces too, and the LIKE decides.
+// a row holding the words holds these pieces too, and the LIKE decides. For a LIKE of the
+// whole text, spaces and all (Like_Padrao), a word shorter than three characters counts
+// too, through the rarest piece that holds it with its neighbours ("r 1" or " 1L" for the
+// "1L" of "Bom Sabor 1L"): without it, every size of the brand would be a candidate.
 QString Trigramas_Consulta_Rara(db::Connection& c, const QString& indice, const QString& texto);
 
 // The ids of the rows that may hold the text: those the trigram index `indice` gives for

@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString Ordem_Padrao = QStringLiteral("estoque desc");
@@ -80,9 +83,52 @@ bool ordemIndexada(const QString& ordem) {
     return ordem.section(u',', 0, 0).section(u' ', 0, 0) == u"estoque";
 }
 
+constexpr int Limite = 80;
+
 // A row read in a walk of produtos_estoque costs about a third more than a candidate of
 // the trigram index read and sorted (measured on a catalogue of a million products).
 constexpr double Custo_Caminhada = 1.3;
+// A step of that walk that only asks whether the row's id is among the candidates (the
+// row itself is read only when it is) costs about a tenth of a candidate read and sorted:
+// the index's entries lie side by side, the candidates' rows anywhere in the table.
+constexpr double Custo_Passo = 0.1;
+// The candidates tested against the text to estimate how many of them hold it.
+constexpr int Amostra = 64;
+
+qint64 tamanhoProdutos(db::Connection& c) {
+    db::Query& q = c.cachedQuery(QStringLiteral("select max(rowid) from produtos"));
+    q.open();
+    const qint64 n = std::max<qint64>(0, q.field(0).asInt64());
+    q.close();
+    return n;
+}
+
+// How many of the candidates hold the text, from `Amostra` of them spread over the list.
+double estimarAchados(db::Connection& c, const QList<qint64>& ids, const QString& padrao) {
+    QList<qint64> amostra;
+    const qsizetype n = ids.size();
+    const qsizetype k = std::min<qsizetype>(n, Amostra);
+    for (qsizetype i = 0; i < k; ++i)
+        amostra << ids[i * n / k];
+    db::Query& q = c.cachedQuery(QStringLiteral(
+        "select count(*) from produtos where (id in (select value from json_each(:ids))) and "
+        "((produto LIKE :padrao ESCAPE '\\') or (marca LIKE :padrao ESCAPE '\\'))"));
+    q.bind(QStringLiteral(":ids"), Ids_Lista(amostra));
+    q.bind(QStringLiteral(":padrao"), padrao);
+    q.open();
+    const double achados = q.field(0).asFloat();
+    q.close();
+    return k > 0 ? achados * double(n) / double(k) : 0;
+}
+
+// The ways to the first rows of a sorted search by name.
+enum class Caminho {
+    Tabela,   // the LIKE over the table (a text of digits, a short text, no index)
+    Consulta, // the index's candidates in a subquery, sorted (an order no index walks)
+    Ordenar,  // the candidates read by id and sorted
+    Filtrar,  // produtos_estoque walked, reading only the candidates' rows
+    Caminhar, // produtos_estoque walked, reading every row
+};
 
 } // namespace
 
@@ -93,37 +139,74 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
 
     const bool digitos = soDigitos(T);
     const QString ordem = Produtos_Lista_OrderBy(conf_Buscar_OrderBy, colunasProdutos(c));
-    // A broad text found in a good share of the catalogue is quicker to find by walking
-    // the catalogue in the list's order than by sorting all it matches; a narrow one goes
-    // through the trigram index.
-    // In the list's order, the candidates are read once, from the rarest pieces of the
-    // words, and the rows are then fetched by id.
+    const QString padrao = Like_Padrao(T);
     const QString indice = QStringLiteral("produtos_busca");
     QString consulta;
-    bool porIds = false;
+    Caminho caminho = Caminho::Tabela;
     QList<qint64> ids;
     if (!digitos) {
         consulta = Trigramas_Consulta(T);
         if (!consulta.isEmpty() && !Trigramas_Disponivel(c, indice)) consulta.clear();
-        if (!consulta.isEmpty() && ordemIndexada(ordem)) {
-            const qint64 teto =
-                Busca_Teto_Candidatos(c, QStringLiteral("produtos"), 80, Custo_Caminhada);
-            const QString rara = Trigramas_Consulta_Rara(c, indice, T);
-            ids = Trigramas_Ler(c, indice, rara, teto);
-            // Too many for the rarest pieces alone: every piece says whether the text is
-            // broad indeed.
-            if (ids.size() >= teto && rara != consulta) ids = Trigramas_Ler(c, indice, consulta, teto);
-            porIds = ids.size() < teto;
-            consulta.clear();
+        if (!consulta.isEmpty()) caminho = Caminho::Consulta;
+    }
+    if (caminho == Caminho::Consulta && ordemIndexada(ordem)) {
+        // In the list's order the candidates are read once, from the rarest pieces of the
+        // words. A few are read by id and sorted. A broad text, found in a good share of
+        // the catalogue, is quicker to find by walking the catalogue in the list's order
+        // than by sorting all it matches. In between, the walk may ask of each row only
+        // whether it is a candidate, reading the candidates' rows alone: the quicker way
+        // when enough of the candidates hold the text for the walk to fill the list soon.
+        // How many do is estimated from a sample, as a word left out of the index's query
+        // ("1L") may leave many candidates that do not.
+        const qint64 teto =
+            Busca_Teto_Candidatos(c, QStringLiteral("produtos"), Limite, Custo_Caminhada);
+        const QString rara = Trigramas_Consulta_Rara(c, indice, T);
+        QString lida = rara;
+        ids = Trigramas_Ler(c, indice, lida, teto);
+        // Too many for the rarest pieces alone: every piece says whether the text is
+        // broad indeed.
+        if (ids.size() >= teto && rara != consulta) {
+            lida = consulta;
+            ids = Trigramas_Ler(c, indice, lida, teto);
+        }
+        const double tamanho = double(tamanhoProdutos(c));
+        caminho = Caminho::Ordenar;
+        if (ids.size() >= teto) {
+            // The walk reads rows until the list is full: quick for a text that many rows
+            // hold, and a reading of the whole catalogue for words each found in much of
+            // it but seldom together ("Tradicional 00g"), whose candidates are then read
+            // whole and sorted instead. How many rows hold the text is estimated from a
+            // sample of the candidates read (the first by id) and how far their ids reach.
+            const double candidatos =
+                double(ids.size()) * tamanho /
+                double(std::max<qint64>(1, *std::max_element(ids.begin(), ids.end())));
+            const double achados = estimarAchados(c, ids, padrao) / double(ids.size()) * candidatos;
+            if (achados > 0 && Limite * tamanho / achados * Custo_Caminhada < candidatos)
+                caminho = Caminho::Caminhar;
+            else
+                ids = Trigramas_Ler(c, indice, lida, std::numeric_limits<qint64>::max());
+        }
+        if (caminho == Caminho::Ordenar) {
+            // Sorting costs a candidate read and sorted for each one; filtering a step of
+            // the walk for each row passed until the list is full.
+            const double candidatos = double(ids.size());
+            if (candidatos * candidatos >= Limite * tamanho * Custo_Passo) {
+                const double achados = estimarAchados(c, ids, padrao);
+                if (achados > 0 && Limite * tamanho / achados * Custo_Passo < candidatos)
+                    caminho = Caminho::Filtrar;
+            }
         }
     }
 
     db::Query q(c);
     q.clearSql();
     q.addSql(QStringLiteral("select * from produtos where 1 "));
-    if (porIds)
+    if (caminho == Caminho::Ordenar)
         q.addSql(QStringLiteral("and (id in (select value from json_each(:ids))) "));
-    else if (!consulta.isEmpty())
+    else if (caminho == Caminho::Filtrar)
+        // "+id": the id is tested on the walk's index entry, not looked up in the table.
+        q.addSql(QStringLiteral("and (+id in (select value from json_each(:ids))) "));
+    else if (caminho == Caminho::Consulta)
         q.addSql(QStringLiteral("and (id in (%1)) ").arg(Trigramas_Candidatos(indice)));
     q.addSql(QStringLiteral("and ("));
     if (digitos && T.size() < 9) {
@@ -138,16 +221,16 @@ QList<TProduto> Produtos_Lista_Pesquisar(db::Connection& c, const QString& texto
     q.addSql(QStringLiteral(") "));
     // Rows equal in the order follow their ids, whichever way they were found.
     q.addSql(QStringLiteral("order by ") + ordem + QStringLiteral(", id"));
-    q.addSql(QStringLiteral("LIMIT 80"));
+    q.addSql(QStringLiteral("LIMIT %1").arg(Limite));
 
     if (digitos && T.size() < 9) q.bind(QStringLiteral(":id"), StringToInteger(T));
     if (digitos)
         q.bind(QStringLiteral(":cbarra"), T);
     else
-        q.bind(QStringLiteral(":padrao"), Like_Padrao(T));
-    if (porIds)
+        q.bind(QStringLiteral(":padrao"), padrao);
+    if (caminho == Caminho::Ordenar || caminho == Caminho::Filtrar)
         q.bind(QStringLiteral(":ids"), Ids_Lista(ids));
-    else if (!consulta.isEmpty())
+    else if (caminho == Caminho::Consulta)
         q.bind(QStringLiteral(":consulta"), consulta);
 
     QList<TProduto> lista;

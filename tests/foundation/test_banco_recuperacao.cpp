@@ -49,7 +49,15 @@ protected:
                " (4, 'A4', 13, 3);"
                "insert into venda_cartao (venda_id, venda_cod, valor, parcelas) values"
                " (1, 'A1', 10.5, 2);"
-               "insert into venda_cheque (venda_id, venda_cod, numero) values (4, 'A4', '0042')");
+               "insert into venda_cheque (venda_id, venda_cod, numero) values (4, 'A4', '0042');"
+               // Yesterday's session closed, today's open with an opening, a withdrawal and
+               // two sales counted.
+               "insert into caixa (id, aberto, valor_abertura, contado) values (1, 0, 50, 80),"
+               " (2, 1, 100, 0);"
+               "insert into caixa_movimentos (caixa_id, tipo, valor) values (1, 'abertura', 50),"
+               " (2, 'abertura', 100), (2, 'sangria', 30);"
+               "insert into caixa_vendas (caixa_id, venda_id, venda_cod, venda_total) values"
+               " (2, 1, 'A1', 10.5), (2, 2, 'A2', 3)");
         db::Transaction t(c);
         db::Query q(c);
         q.setSql("insert into produtos (id, produto, cbarra) values (:id, :produto, :cbarra)");
@@ -121,6 +129,15 @@ TEST_F(Recuperacao, UnsentSalesThatCanBeReadReachTheFreshDatabase) {
               QStringList{"0042"});
     EXPECT_EQ(coluna(dm, "select nome from clientes"), QStringList{"Maria Local"});
     EXPECT_EQ(coluna(dm, "select count(*) from produtos"), QStringList{"0"});
+    // The cash sessions whole: today's stays open with what it took so far.
+    EXPECT_EQ(coluna(dm, "select id || ':' || aberto || ':' || valor_abertura from caixa order "
+                         "by id"),
+              (QStringList{"1:0:50.0", "2:1:100.0"}));
+    EXPECT_EQ(coluna(dm, "select caixa_id || '/' || tipo || '/' || valor from caixa_movimentos "
+                         "order by id"),
+              (QStringList{"1/abertura/50.0", "2/abertura/100.0", "2/sangria/30.0"}));
+    EXPECT_EQ(coluna(dm, "select venda_cod from caixa_vendas where caixa_id = 2 order by id"),
+              (QStringList{"A1", "A2"}));
 
     // The next synchronisation asks for everything.
     const QDateTime cedo(QDate(1982, 3, 15), QTime(0, 0));
@@ -134,6 +151,7 @@ TEST_F(Recuperacao, UnsentSalesThatCanBeReadReachTheFreshDatabase) {
         m.startsWith(QString::fromUtf8("O banco de dados desta empresa estava danificado")));
     EXPECT_TRUE(m.contains(QDir::toNativeSeparators(afastado))) << m.toStdString();
     EXPECT_TRUE(m.contains(QString::fromUtf8("2 vendas ainda não enviadas foram recuperadas")));
+    EXPECT_TRUE(m.contains(QString::fromUtf8("O caixa aberto foi recuperado")));
     EXPECT_TRUE(m.contains("(F5)"));
 
     // Signed in again, the sound database stays as it is.

@@ -83,6 +83,9 @@ protected:
                                  QStringLiteral(" %1g").arg(100 * (i % 4 + 1));
             produto(100 + i, nome, QString::fromUtf8(Marcas[(i * 7) % 10]), (i * 37) % 11);
         }
+        // Some with no stock noted at all: first in an ascending order, last in a
+        // descending one.
+        conn.exec("update produtos set estoque = null where id % 50 = 7");
         t.commit();
         // As at the end of a synchronisation.
         Busca_Indices_Aplicar(conn);
@@ -147,6 +150,10 @@ const char* const Textos[] = {
     "Biscoito Integral 400g",  "Suco Tradicional",
     // ... and whose rarest pieces are broad, as the whole text is.
     "Tradicional 00g",         "TRADICIONAL 100",
+    // Many candidates, few of which hold the text: a word too short for the index, at
+    // either end.
+    "Integral 2",              "100g x",
+    "tipo 1",                  "1 PARBOILIZADO",
 };
 
 TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
@@ -164,7 +171,8 @@ TEST_F(BuscaNome, SaleScreenFindsTheRowsOfItsLikeStatement) {
 }
 
 TEST_F(BuscaNome, ProductListFindsTheRowsOfItsLikeStatementInEachOrder) {
-    for (const char* ordem : {"estoque desc, produto", "produto desc", "estoque"}) {
+    for (const char* ordem :
+         {"estoque desc, produto", "produto desc", "estoque", "estoque asc, marca desc"}) {
         SCOPED_TRACE(ordem);
         const QString ordenado =
             Produtos_Lista_OrderBy(ordem, {"produto", "estoque", "id", "marca"});
@@ -210,6 +218,9 @@ TEST_F(BuscaNome, TheNarrowQueryTakesTheRarestPieceOfEachWord) {
     // "arr" is in "Barra" too; "00g" in every size, "100" in a quarter of them.
     EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "arroz 100g"),
               "\"roz\" AND \"100\"");
+    // A word too short for a piece of its own counts through a piece with its neighbour.
+    EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "100g x"),
+              "\"100\" AND \"g x\"");
     // One word keeps all its pieces.
     EXPECT_EQ(Trigramas_Consulta_Rara(conn, "produtos_busca", "Tradicional"),
               Trigramas_Consulta("Tradicional"));
@@ -229,6 +240,13 @@ TEST_F(BuscaNome, ANarrowTextGoesThroughTheIndexAShortOrBroadOneReadsTheTable) {
     Busca_Indices_Aplicar(conn);
     conn.exec("delete from produtos_busca where rowid = 1");
     EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional", "")).value(0), 1);
+    // Words each found in much of the catalogue but seldom together: their candidates are
+    // read and sorted, as a walk would read all of it.
+    conn.exec("update produtos set produto = 'Açúcar Tradicional 00g' where id = 1");
+    Busca_Indices_Aplicar(conn);
+    EXPECT_EQ(ids(Produtos_Lista_Pesquisar(conn, "Tradicional 00g", "")), QList<qint32>{1});
+    conn.exec("delete from produtos_busca where rowid = 1");
+    EXPECT_TRUE(ids(Produtos_Lista_Pesquisar(conn, "Tradicional 00g", "")).isEmpty());
 }
 
 class TelaMuda : public ISincronia_Tela {
