@@ -29,7 +29,6 @@
 
 #include "checkout/Clientes_Core.h"
 #include "checkout/Clientes_Lista_Unit.h"
-#include "foundation/Busca_Construcao.h"
 #include "foundation/Database.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Schema.h"
@@ -111,30 +110,11 @@ int main(int argc, char** argv) {
     preparo.start();
     Balcao b({}, [&](db::Connection& c) {
         // As a full synchronisation writes its new database: the rows without the name
-        // indexes' triggers, the indexes made beside it from the rows' texts and copied in.
+        // indexes' triggers, the indexes made from them at the end.
         Busca_Indices_Suspender(c);
-        const QString banco = c.path();
-        {
-            Busca_Construcao busca(banco + QStringLiteral(".busca"));
-            Catalogo::Produtos(c, produtos);
-            auto linha = [&](Busca_Construcao::Indice indice, qint64 id, const QString& a,
-                             const QString& b) {
-                const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-                busca.linha(indice, id, {ua.constData(), size_t(ua.size())},
-                            {ub.constData(), size_t(ub.size())});
-            };
-            for (int i = 1; i <= produtos; ++i) {
-                const Catalogo::Produto p = Catalogo::produto(i);
-                linha(Busca_Construcao::Produtos, p.id, p.produto, p.marca);
-            }
-            Catalogo::Clientes(c, clientes);
-            for (int i = 1; i <= clientes; ++i) {
-                const Catalogo::Cliente k = Catalogo::cliente(i);
-                linha(Busca_Construcao::Clientes, k.id, k.nome, k.apelido);
-            }
-            busca.concluir(banco);
-        }
-        Busca_Indices_Completar(c);
+        Catalogo::Produtos(c, produtos);
+        Catalogo::Clientes(c, clientes);
+        Schema_Atualizar(c);
     });
     std::fprintf(stderr, "catalogue written in %.1f s\n", preparo.elapsed() / 1000.0);
     std::printf("produtos: %d\nclientes: %d\n", produtos, clientes);

@@ -54,7 +54,7 @@ QString Sincronia_Banco_Novo(const QString& pastaEmpresa) {
 }
 
 void Sincronia_Descartar_Novo(const QString& novo) {
-    for (const char* fim : {"", "-wal", "-shm", "-journal", ".part", ".busca", ".busca-journal"})
+    for (const char* fim : {"", "-wal", "-shm", "-journal", ".part"})
         QFile::remove(novo + QLatin1String(fim));
 }
 

@@ -8,7 +8,6 @@
 #include "cloud/Sincronia_Resposta.h"
 #include "cloud/Sincronia_Secoes.h"
 #include "cloud/Tarvel_Sincronia_Donwload_Unit.h"
-#include "foundation/Busca_Construcao.h"
 #include "foundation/Database.h"
 
 #include <QElapsedTimer>
@@ -303,8 +302,6 @@ struct Contexto {
     Ritmo ritmo;
     // A full run's new database: it held no catalogue before this run.
     bool novo = false;
-    // Where the rows' names go to be indexed beside the writing, if anywhere.
-    Busca_Construcao* busca = nullptr;
 };
 
 // Runs `corpo` in one transaction of its own: all of it is committed, or none.

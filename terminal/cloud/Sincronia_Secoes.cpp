@@ -82,21 +82,7 @@ struct Texto {
         else
             l.texto(i, proprio);
     }
-    // The bytes stored, `apoio` holding them when they are not the reply's.
-    std::string_view utf8(QByteArray& apoio) const {
-        if (usaBruto) return bruto;
-        apoio = proprio.toUtf8();
-        return {apoio.constData(), size_t(apoio.size())};
-    }
 };
-
-// A row's texts for the name index made beside a full run's database.
-void indexar(Contexto& x, Busca_Construcao::Indice indice, qint64 id, const Texto& a,
-             const Texto& b) {
-    if (!x.busca) return;
-    QByteArray apoioA, apoioB;
-    x.busca->linha(indice, id, a.utf8(apoioA), b.utf8(apoioB));
-}
 
 Texto deBytes(std::string_view v) {
     Texto t;
@@ -290,7 +276,6 @@ void Secao_Produtos(Contexto& x) {
         dt_promocao.em(l, DT_PROMOCAO);
         medida.em(l, MEDIDA);
         l.real(ESTOQUE, estoque);
-        indexar(x, Busca_Construcao::Produtos, id, produto, marca);
         L = 22;
     });
     excluir(x, SQL::Produtos_Excluir);
@@ -394,7 +379,6 @@ void Secao_Clientes(Contexto& x) {
         l.real(CRED_LIMITE, cred_limite);
         l.real(CRED_RESTANTE, cred_restante);
         credito.em(l, CREDITO);
-        indexar(x, Busca_Construcao::Clientes, id, nome, apelido);
     });
     excluir(x, SQL::Clientes_Excluir);
 }
@@ -660,9 +644,8 @@ QString Sincronia_DataHora(const QString& texto) {
 }
 
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo,
-                      Busca_Construcao* busca) {
-    Contexto x{resposta, conexao, tela, passo, {}, novo, busca};
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo) {
+    Contexto x{resposta, conexao, tela, passo, {}, novo};
     if (novo) {
         // A database of its own that nobody else reads until it is whole, and that is
         // thrown away when the run fails: no log, no waiting for the disk, no pace, and

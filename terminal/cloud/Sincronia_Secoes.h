@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class Busca_Construcao;
 class ISincronia_Tela;
 class TSincronia_Resposta;
 namespace db {
@@ -30,11 +29,9 @@ inline constexpr int Sincronia_Lote = 1000;
 // A section that empties its table first (sellers, routes, plans, card operators,
 // messages) writes its delete and its rows in one transaction, so a failure or a crash
 // inside it leaves the table as it was. `novo`: `conexao` is a database being built
-// beside the company's, which no one else uses and which a failure throws away. `busca`:
-// where the products' and customers' names go to be indexed beside the writing.
+// beside the company's, which no one else uses and which a failure throws away.
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo = false,
-                      Busca_Construcao* busca = nullptr);
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo = false);
 
 // A plan's "periodicidade" in days: "mensal" 30, "Quinzenal" 15, "Semanal" 7, without
 // regard to case; anything else is taken as monthly.

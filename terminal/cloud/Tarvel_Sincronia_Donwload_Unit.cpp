@@ -4,7 +4,6 @@
 #include "cloud/Sincronia_Secoes.h"
 #include "cloud/Terminal_Consulta.h"
 #include "cloud/WebAPI.h"
-#include "foundation/Busca_Construcao.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Schema.h"
@@ -212,28 +211,11 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
         try {
-            // The new database of a full run, which nothing else reads yet, has its tables
-            // written without the name searches' indexes, which are made beside them on
-            // the second core and copied in at the end (or, should that fail, made from
-            // the tables there).
-            std::unique_ptr<Busca_Construcao> busca;
-            if (p.Completa) {
-                Busca_Indices_Suspender(conexao);
-                try {
-                    busca = std::make_unique<Busca_Construcao>(p.Banco + QStringLiteral(".busca"));
-                } catch (const std::exception&) {
-                    // No thread to be had: the indexes are made from the tables at the end.
-                }
-            }
-            Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa, busca.get());
-            if (p.Completa) {
-                try {
-                    if (busca) busca->concluir(p.Banco);
-                } catch (const Error&) {
-                }
-                busca.reset();
-                Busca_Indices_Completar(conexao);
-            }
+            // The new database of a full run, which nothing else reads yet, gets its name
+            // searches' indexes made from its tables once they are written.
+            if (p.Completa) Busca_Indices_Suspender(conexao);
+            Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa);
+            if (p.Completa) Schema_Atualizar(conexao);
         } catch (...) {
             // The dump goes on reading the reply's file: it ends before the file goes.
             try {

@@ -337,12 +337,6 @@ QString fila(const QString& indice) {
     return indice + QStringLiteral("_fila");
 }
 
-QString criarIndice(const QString& indice, const QString& colunas, const QString& esquema) {
-    return QStringLiteral("CREATE VIRTUAL TABLE %1%2 USING fts5(%3, tokenize='trigram', "
-                          "detail=none, columnsize=0)")
-        .arg(esquema.isEmpty() ? QString() : esquema + u'.', indice, colunas);
-}
-
 // detail=none keeps only which rows hold each piece (no positions): little more than half
 // the size, and enough, as the LIKE decides. The index keeps its own copy of the texts, so
 // that a row's old pieces can be dropped whatever happened to the row since (an INSERT OR
@@ -363,7 +357,9 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
         mudou << QStringLiteral("(old.%1 IS NOT new.%1)").arg(c);
     }
     return {
-        criarIndice(indice, colunas, QString()),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
+                       "detail=none, columnsize=0)")
+            .arg(indice, colunas),
         QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
         QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 WHEN NOT EXISTS "
                        "(SELECT 1 FROM %1_content WHERE (id = new.id) AND %3) BEGIN\n    %4\nEND")
@@ -469,48 +465,6 @@ void Schema_Atualizar(db::Connection& c) {
     }
     t.commit();
     Busca_Indices_Aplicar(c);
-}
-
-QList<Busca_Indice_Def> Busca_Indices_Trigramas() {
-    QList<Busca_Indice_Def> r;
-    for (const IndiceTrigramas& i : Indices_Trigramas)
-        r.append({QString::fromLatin1(i.indice), QString::fromLatin1(i.tabela),
-                  QString::fromLatin1(i.colunas)});
-    return r;
-}
-
-QString Busca_Indice_Criar(const Busca_Indice_Def& i, const QString& esquema) {
-    return criarIndice(i.indice, i.colunas, esquema);
-}
-
-void Busca_Indices_Completar(db::Connection& c) {
-    {
-        db::Transaction t(c);
-        for (const IndiceTrigramas& i : Indices_Trigramas) {
-            const QString indice = QString::fromLatin1(i.indice);
-            const QString tabela = QString::fromLatin1(i.tabela);
-            if (!existe(c, QStringLiteral("table"), indice) ||
-                existe(c, QStringLiteral("table"), fila(indice)))
-                continue;
-            const QStringList ddl = ddlTrigramas(i);
-            for (qsizetype k = 1; k < ddl.size(); ++k)
-                c.exec(ddl[k]);
-            // The rows the index holds otherwise than the table, or not at all, go to the
-            // queue; its own copy of the texts is read as a plain table.
-            QStringList iguais;
-            int n = 0;
-            for (const QString& coluna : QString::fromLatin1(i.colunas).split(QStringLiteral(", ")))
-                iguais << QStringLiteral("(i.c%1 IS t.%2)").arg(n++).arg(coluna);
-            c.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (id) SELECT i.id FROM %2_content i "
-                                  "LEFT JOIN %3 t ON t.id = i.id WHERE (t.id IS NULL) OR NOT (%4)")
-                       .arg(fila(indice), indice, tabela, iguais.join(QStringLiteral(" AND "))));
-            c.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (id) SELECT t.id FROM %3 t WHERE NOT "
-                                  "EXISTS (SELECT 1 FROM %2_content i WHERE i.id = t.id)")
-                       .arg(fila(indice), indice, tabela));
-        }
-        t.commit();
-    }
-    Schema_Atualizar(c);
 }
 
 void Busca_Indices_Suspender(db::Connection& c) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -50,21 +49,5 @@ void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
 // tables in one statement each. The triggers' notes of every row and the queue's moving
 // would cost about three times as much as that.
 void Busca_Indices_Suspender(db::Connection& connection);
-// The trigram indexes: each one's name, its table and the columns it holds ("produto,
-// marca"); the products' first, then the customers'.
-struct Busca_Indice_Def {
-    QString indice;
-    QString tabela;
-    QString colunas;
-};
-QList<Busca_Indice_Def> Busca_Indices_Trigramas();
-// The statement that makes the trigram index `i` alone (no queue, no triggers), in the
-// attached database `esquema`, or the main one.
-QString Busca_Indice_Criar(const Busca_Indice_Def& i, const QString& esquema = QString());
-// Gives each trigram index that is there without its queue and triggers (one made beside
-// the database and copied in, see Busca_Construcao) these, with every row whose texts it
-// does not hold as the table has them noted in the queue; then Schema_Atualizar, which
-// makes whatever is still missing and applies the queue.
-void Busca_Indices_Completar(db::Connection& connection);
 // The trigram index `indice` (with its queue and triggers) is there to be used.
 bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);

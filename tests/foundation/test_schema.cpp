@@ -1,4 +1,3 @@
-#include "foundation/Busca_Construcao.h"
 #include "foundation/Busca_Texto.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
@@ -406,93 +405,6 @@ TEST(SchemaUpgrade, AnOlderCompanyDatabaseGetsItsSearchIndexesFilledOnce) {
     EXPECT_EQ(indexados(conn, "produtos_busca", "cristal"), QList<qint64>{2});
     integro(conn, "produtos_busca");
     integro(conn, "clientes_busca");
-}
-
-// A database filled whole with its name indexes made beside it, as a full synchronisation
-// does: products 1..2000 and a customer in the tables.
-class BuscaConstrucaoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn.open(dir.file("dbase.s3db"), Journal::Wal);
-        Schema_Criar(conn);
-        Busca_Indices_Suspender(conn);
-        conn.exec("insert into produtos (id, produto, marca) values (1, 'Café Torrado', "
-                  "'Serra'), (2, 'Açúcar Cristal', 'União'), (3, 'Feijão', 'Tio')");
-        conn.exec("with recursive n(i) as (select 4 union all select i + 1 from n where i < "
-                  "2000) insert into produtos (id, produto, marca) select i, 'Arroz ' || i, "
-                  "'Marca' from n");
-        conn.exec("insert into clientes (id, nome, apelido) values (7, 'Maria das Dores', 'Lia')");
-    }
-    // The rows as the reply gave them: the texts of product 2 as they were before it was
-    // written again, product 9999 since removed, product 3 never given.
-    void entregar(Busca_Construcao& b) {
-        b.linha(Busca_Construcao::Produtos, 1, "Café Torrado", "Serra");
-        b.linha(Busca_Construcao::Produtos, 2, "Açúcar", "União");
-        b.linha(Busca_Construcao::Produtos, 9999, "Óleo de Soja", "Liza");
-        for (int i = 4; i <= 2000; ++i) {
-            const std::string nome = "Arroz " + std::to_string(i);
-            b.linha(Busca_Construcao::Produtos, i, nome, "Marca");
-        }
-        b.linha(Busca_Construcao::Clientes, 7, "Maria das Dores", "Lia");
-    }
-    void exatos() {
-        EXPECT_EQ(indexados(conn, "produtos_busca", "torrado"), QList<qint64>{1});
-        EXPECT_EQ(indexados(conn, "produtos_busca", "cristal"), QList<qint64>{2});
-        EXPECT_TRUE(indexados(conn, "produtos_busca", "soja").isEmpty());
-        EXPECT_EQ(indexados(conn, "produtos_busca", "feijão"), QList<qint64>{3});
-        EXPECT_EQ(indexados(conn, "produtos_busca", "Arroz 1999"), QList<qint64>{1999});
-        EXPECT_EQ(indexados(conn, "clientes_busca", "dores"), QList<qint64>{7});
-        for (const char* indice : {"produtos_busca", "clientes_busca"}) {
-            EXPECT_TRUE(Busca_Indice_Pronto(conn, indice)) << indice;
-            EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1_fila").arg(indice)), "0");
-            integro(conn, indice);
-        }
-        EXPECT_EQ(scalar("select count(*) from produtos_busca"), "2000");
-        // Writes from then on are followed.
-        conn.exec("update produtos set produto = 'Pão de Queijo' where id = 1");
-        Busca_Indices_Aplicar(conn);
-        EXPECT_EQ(indexados(conn, "produtos_busca", "queijo"), QList<qint64>{1});
-    }
-    QString scalar(const QString& sql) {
-        Query q(conn);
-        q.setSql(sql);
-        q.open();
-        return q.field(0).asString();
-    }
-
-    TestDir dir;
-    Connection conn;
-};
-
-TEST_F(BuscaConstrucaoTest, IndexesMadeBesideHoldExactlyTheTables) {
-    {
-        Busca_Construcao b(dir.file("dbase.s3db.busca"));
-        entregar(b);
-        b.concluir(dir.file("dbase.s3db"));
-    }
-    EXPECT_FALSE(QFile::exists(dir.file("dbase.s3db.busca")));
-    // As copied, before it is put right: every row given, as given.
-    EXPECT_EQ(scalar("select count(*) from produtos_busca"), "2000");
-    EXPECT_EQ(scalar("select c0 from produtos_busca_content where id = 2"), "Açúcar");
-    Busca_Indices_Completar(conn);
-    exatos();
-}
-
-TEST_F(BuscaConstrucaoTest, WithoutTheCopyTheIndexesAreMadeFromTheTables) {
-    {
-        // Given up halfway (a failed run): nothing is left behind.
-        Busca_Construcao b(dir.file("dbase.s3db.busca"));
-        entregar(b);
-    }
-    EXPECT_FALSE(QFile::exists(dir.file("dbase.s3db.busca")));
-    {
-        Busca_Construcao b(dir.file("dbase.s3db.busca"));
-        entregar(b);
-        EXPECT_THROW(b.concluir(dir.file("sem/pasta.s3db")), DbError);
-    }
-    EXPECT_FALSE(QFile::exists(dir.file("dbase.s3db.busca")));
-    Busca_Indices_Completar(conn);
-    exatos();
 }
 
 // The maker program, run as the build runs it.
