@@ -5,6 +5,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -35,8 +36,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         const Roteador_Teclas::Decisao decisao = m_teclas.Antes(receiver, event);
         if (decisao.engolir) return true;
+        // A key can close and delete the window it went to (a message box's Enter, a
+        // panel's Esc): the router looks at the receiver afterwards only while it lives.
+        const bool tecla = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        const QPointer<QObject> vivo = tecla ? receiver : nullptr;
         const bool resultado = QApplication::notify(receiver, event);
-        m_teclas.Depois(receiver, event, decisao);
+        if (tecla && vivo) m_teclas.Depois(receiver, event, decisao);
         return resultado;
     } catch (const Abort&) {
         // The action showed its message, if any, and ends here.
