@@ -4,11 +4,7 @@
 #include "cloud/Venda_Upload_Core.h"
 #include "cloud/WebAPI.h"
 #include "foundation/Database.h"
-#include "platform/Platform.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -16,14 +12,7 @@ namespace {
 // A failure that is not the exchange's (the database, a statement of the reply) has no
 // one to read it on the spot: it goes where the upload's diagnostics go.
 void registrar(qint32 venda_id, const QString& texto) {
-    const QString arquivo = Platform::appDataDir() + QStringLiteral("LogError.txt");
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(Platform::toSystem8bit(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-            QStringLiteral(" fila de envio, venda %1: ").arg(venda_id) + texto +
-            QStringLiteral("\r\n")));
+    Venda_Upload_Log(QStringLiteral("fila de envio, venda %1").arg(venda_id), texto);
 }
 
 } // namespace

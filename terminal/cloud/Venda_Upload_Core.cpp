@@ -407,12 +407,16 @@ QString Venda_Upload_Recusa(const TUpload_Resultado& r) {
         .arg(Venda_Upload_Motivo(r));
 }
 
-void Venda_Upload_Registrar(const TUpload_Resultado& r) {
+void Venda_Upload_Log(const QString& origem, const QString& texto) {
     const QString arquivo = Platform::appDataDir() + QStringLiteral("LogError.txt");
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QFile f(arquivo);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write(Platform::toSystem8bit(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-            QStringLiteral(" upload_venda: ") + r.Recusa + QStringLiteral("\r\n")));
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' +
+            origem + QStringLiteral(": ") + texto + QStringLiteral("\r\n")));
+}
+
+void Venda_Upload_Registrar(const TUpload_Resultado& r) {
+    Venda_Upload_Log(QStringLiteral("upload_venda"), r.Recusa);
 }

@@ -94,3 +94,6 @@ QString Venda_Upload_Recusa(const TUpload_Resultado& r);
 // Appends the refusal of a reply's statements to "LogError.txt" in the per-user
 // application-data folder.
 void Venda_Upload_Registrar(const TUpload_Resultado& r);
+// Appends a line to that file: the moment, `origem` ("upload_venda", "fila de envio,
+// venda 12") and the text.
+void Venda_Upload_Log(const QString& origem, const QString& texto);
