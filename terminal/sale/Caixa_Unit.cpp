@@ -97,11 +97,6 @@ TCaixa::TCaixa(TPrincipal& principal, const QString& tipo, QWidget* parent)
     auto* grade = new QGridLayout;
     grade->setHorizontalSpacing(16);
     grade->setVerticalSpacing(14);
-    auto legenda = [this](const QString& t) {
-        auto* l = new QLabel(t, Rct_Painel);
-        l->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
-        return l;
-    };
     Edt_Caixa_Valor = new QLineEdit(Rct_Painel);
     Edt_Caixa_Valor->setObjectName(QStringLiteral("Edt_Caixa_Valor"));
     Edt_Caixa_Valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -137,7 +132,8 @@ TCaixa::TCaixa(TPrincipal& principal, const QString& tipo, QWidget* parent)
     botoes->addWidget(Rct_BtOK);
     Corpo()->addLayout(botoes);
 
-    for (QWidget* w : {static_cast<QWidget*>(Edt_Caixa_Valor), static_cast<QWidget*>(Edt_Caixa_Motivo)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Edt_Caixa_Valor), static_cast<QWidget*>(Edt_Caixa_Motivo)})
         if (w) w->installEventFilter(this);
     connect(Rct_BtOK, &QPushButton::clicked, this, &TCaixa::Rct_BtOKClick);
     connect(Rct_BtCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -222,9 +218,8 @@ bool TCaixa::Gravar() {
             }
             const TCaixa_Fechamento f = Caixa_Fechar(c, m_caixa_id, valor, quem, agora);
             Imprimir([&] { return Caixa_Imprimir_Fechamento(dm, m_principal.Config, f); });
-            const QString diferenca =
-                (f.diferenca < -0.004 ? QStringLiteral("-") : QString()) +
-                FormatFloat(MASCARA, qAbs(f.diferenca));
+            const QString diferenca = (f.diferenca < -0.004 ? QStringLiteral("-") : QString()) +
+                                      FormatFloat(MASCARA, qAbs(f.diferenca));
             MessageBox::ShowMessage(
                 QString::fromUtf8("Caixa nº %1 fechado.\n\nEsperado: R$ %2\nContado: R$ %3\n"
                                   "Diferença: R$ %4%5")
@@ -269,10 +264,10 @@ void Caixa_Abertura(TPrincipal& principal) {
     if (!ligado(principal)) return;
     const TCaixa_Sessao s = aberto(principal);
     if (s.id > 0) {
-        MessageBox::ShowMessage(
-            QString::fromUtf8("O caixa nº %1 já está aberto desde %2, por %3.")
-                .arg(numero(s.id), s.dt_abertura.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                     s.abertura_usuario));
+        MessageBox::ShowMessage(QString::fromUtf8("O caixa nº %1 já está aberto desde %2, por %3.")
+                                    .arg(numero(s.id),
+                                         s.dt_abertura.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                         s.abertura_usuario));
         return;
     }
     abrir(principal, Caixa::Abertura);

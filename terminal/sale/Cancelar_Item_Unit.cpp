@@ -33,11 +33,6 @@ TCancelar_Item::TCancelar_Item(TPrincipal& principal, QWidget* parent)
     : PainelModal(QStringLiteral("Cancelar_Item"), QStringLiteral("Cancelamento de Item"),
                   QSize(760, 500), parent),
       m_principal(principal) {
-    auto legenda = [this](const QString& t) {
-        auto* l = new QLabel(t, Rct_Painel);
-        l->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
-        return l;
-    };
     const QString caixa = QStringLiteral("font-size: 18pt; padding: 4px;");
     auto* grade = new QGridLayout;
     grade->setHorizontalSpacing(16);

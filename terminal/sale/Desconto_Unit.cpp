@@ -51,11 +51,6 @@ TDesconto::TDesconto(TPrincipal& principal, const QString& nome, const QString& 
     auto* grade = new QGridLayout;
     grade->setHorizontalSpacing(16);
     grade->setVerticalSpacing(14);
-    auto legenda = [this](const QString& t) {
-        auto* l = new QLabel(t, Rct_Painel);
-        l->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
-        return l;
-    };
 
     Cbx_TipoDesc = new QComboBox(Rct_Painel);
     Cbx_TipoDesc->setObjectName(QStringLiteral("Cbx_TipoDesc"));

@@ -54,6 +54,12 @@ PainelModal::PainelModal(const QString& nome, const QString& titulo, QSize taman
     m_entrada->setEasingCurve(QEasingCurve::OutCubic);
 }
 
+QLabel* PainelModal::legenda(const QString& texto) {
+    auto* l = new QLabel(texto, Rct_Painel);
+    l->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
+    return l;
+}
+
 QPushButton* PainelModal::botao(const QString& texto, const QString& cor, const QString& nome) {
     auto* b = new QPushButton(texto, Rct_Painel);
     b->setObjectName(nome);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class QVBoxLayout;
@@ -28,6 +29,8 @@ public:
     // A coloured button of the panel, darker while pressed. Set its size and, when
     // another is wanted, its font.
     QPushButton* botao(const QString& texto, const QString& cor, const QString& nome);
+    // A field's caption on the panel, in bold 15 pt.
+    QLabel* legenda(const QString& texto);
 
 protected:
     // Every opening then covers the parent's window.
