@@ -16,6 +16,8 @@
 
 #include "support/Balcao.h"
 
+#include "Escuta.h"
+
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,16 +46,7 @@ constexpr int PRODUTOS = 100000;
 
 // The account: one request at a time, every upload taken.
 pid_t Servir(int& porta, int latencia_ms) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int um = 1;
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 16) != 0) std::abort();
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    porta = ntohs(a.sin_port);
+    const int s = Escutar_Local(porta, 16);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid != 0) {
@@ -187,8 +180,9 @@ int main(int argc, char** argv) {
         return t.nsecsElapsed() / 1e6;
     };
     auto pendentes = [&] {
-        return b.sql(QStringLiteral("select count(*) from venda where concluido=1 and"
-                                    " venda_status=0"))
+        return b
+            .sql(QStringLiteral("select count(*) from venda where concluido=1 and"
+                                " venda_status=0"))
             .toInt();
     };
     std::printf("catalogue of %d products, %d unsent sales of %d items, account answering in"

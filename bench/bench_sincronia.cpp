@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Escuta.h"
+
 #include <simdjson.h>
 #include <sqlite3.h>
 
@@ -202,16 +204,7 @@ void Gerar_Resposta(const QString& arquivo, long produtos, long clientes) {
 // ---- a local HTTP server that answers every request with the reply ----
 
 pid_t Servir(const QString& arquivo, int& porta) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int um = 1;
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 8) != 0) std::abort();
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    porta = ntohs(a.sin_port);
+    const int s = Escutar_Local(porta, 8);
     const QByteArray caminho = QFile::encodeName(arquivo);
     std::fflush(nullptr);
     const pid_t pid = fork();
