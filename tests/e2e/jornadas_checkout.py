@@ -15,10 +15,7 @@ def venda_dinheiro(c):
         registrar(c, codigo)
     venda = ultima_venda(c)
     total = round(sum(i["prod_geral"] for i in itens(c)), 2)
-    marca = c.marca()
-    c.tecla("F3")
-    c.espera("janela+", "Finalizacao", desde=marca)
-    c.espera_foco("Edt_PG_Dinheiro")
+    abrir_checkout(c)
     c.digitar("100")
     marca = c.marca()
     c.tecla("F3")
@@ -51,10 +48,7 @@ def venda_pix(c):
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     total = itens(c)[0]["prod_geral"]
-    marca = c.marca()
-    c.tecla("F3")
-    c.espera("janela+", "Finalizacao", desde=marca)
-    c.espera_foco("Edt_PG_Dinheiro")
+    marca = abrir_checkout(c)
     c.digitar("0")
     c.tecla("Return")
     c.espera_foco("Edt_PG_PIX")
@@ -88,10 +82,7 @@ def venda_a_prazo(c):
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     total = itens(c)[0]["prod_geral"]
-    marca = c.marca()
-    c.tecla("F3")
-    c.espera("janela+", "Finalizacao", desde=marca)
-    c.espera_foco("Edt_PG_Dinheiro")
+    marca = abrir_checkout(c)
     c.digitar("0")
     c.tecla("Return")
     c.espera_foco("Edt_PG_PIX")
@@ -120,13 +111,6 @@ def venda_a_prazo(c):
     plano = c.sql("select * from pagamentos where id=?", (venda["plano_id"],))[0]
     igual(venda["plano_parcelas"], plano["parcelas"], "parcelas")
     espera_upload(c, venda["venda_cod"])
-
-
-def _abrir_checkout(c):
-    marca = c.marca()
-    c.tecla("F3")
-    c.espera("janela+", "Finalizacao", desde=marca)
-    c.espera_foco("Edt_PG_Dinheiro")
 
 
 def _valores(c, dinheiro, pix, cartao):
@@ -162,7 +146,7 @@ def cartao_revisado(c):
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     total = itens(c)[0]["prod_geral"]
-    _abrir_checkout(c)
+    abrir_checkout(c)
     _valores(c, "0", "0", _br2(total))
     c.espera_foco("Cbx_Vendedor")
     c.tecla("F3")
@@ -204,7 +188,7 @@ def pix_valor_mudou(c):
     registrar(c, ARROZ)
     venda = ultima_venda(c)
     total = itens(c)[0]["prod_geral"]
-    _abrir_checkout(c)
+    abrir_checkout(c)
     _valores(c, _br2(total - 5), "5", "0")
     for pedidos in (1, 2):
         c.tecla("F3")

@@ -213,10 +213,7 @@ def registrar(j):
         j.registrar(c, j.FEIJAO)
         venda = j.ultima_venda(c)
         # F3, Enter on the proposed cash, F3: the sale is saved, then the settings are not.
-        marca = c.marca()
-        c.tecla("F3")
-        c.espera("janela+", "Finalizacao", desde=marca)
-        c.espera_foco("Edt_PG_Dinheiro")
+        marca = j.abrir_checkout(c)
         c.tecla("Return")
         c.tecla("F3")
         mensagem = mensagem_lida(c, "Unable to write to", marca)

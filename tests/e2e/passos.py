@@ -175,12 +175,19 @@ def _permissao(c, conta=SUPERVISOR):
     c.espera("janela-", "Seguranca")
 
 
-def concluir_em_dinheiro(c, venda_id, total, entregue=None):
-    """F3, the cash handed over (or the total proposed), Enter, F3."""
+def abrir_checkout(c):
+    """F3 on the sale screen: the checkout opens with the focus in the cash field. Gives
+    the mark taken before the key."""
     marca = c.marca()
     c.tecla("F3")
     c.espera("janela+", "Finalizacao", desde=marca)
     c.espera_foco("Edt_PG_Dinheiro")
+    return marca
+
+
+def concluir_em_dinheiro(c, venda_id, total, entregue=None):
+    """F3, the cash handed over (or the total proposed), Enter, F3."""
+    marca = abrir_checkout(c)
     if entregue is not None:
         c.digitar(entregue)
     c.tecla("Return")
