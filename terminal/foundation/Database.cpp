@@ -53,8 +53,6 @@ QString dateTimeToText(const QDateTime& dateTime) {
 
 namespace {
 
-// "YYYY-MM-DD", optionally followed by a time of day "HH:MM[:SS[.fff]]" (also after
-// a "T", as SQLite's own date functions accept it).
 // The number of `count` ASCII digits at `from`, -1 when one is not a digit.
 int digitsAt(const QString& text, int from, int count) {
     int value = 0;
@@ -66,6 +64,8 @@ int digitsAt(const QString& text, int from, int count) {
     return value;
 }
 
+// "YYYY-MM-DD", optionally followed by a time of day "HH:MM[:SS[.fff]]" (also after
+// a "T", as SQLite's own date functions accept it).
 bool parseStorage(const QString& text, QDate& date, QTime& time) {
     // The forms this layer writes, "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS", read directly:
     // a product's promotion moment is read at every scan. Any other text goes on to the
