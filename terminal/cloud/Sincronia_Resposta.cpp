@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -141,8 +142,7 @@ private:
 
 } // namespace
 
-TSincronia_Resposta::TSincronia_Resposta(const QString& arquivo,
-                                         const std::atomic<bool>* crescendo)
+TSincronia_Resposta::TSincronia_Resposta(const QString& arquivo, const std::atomic<bool>* crescendo)
     : m_arquivo(arquivo) {
     varrer(crescendo);
 }
@@ -390,24 +390,60 @@ private:
     size_t m_usados = 0;
 };
 
+// Whether the system's code page writes text as UTF-8 does. Qt names that encoding
+// "Locale" whatever it is, so it is told by what it makes of accented text.
 bool sistemaUtf8() {
-    static const bool utf8 =
-        QStringEncoder(QStringConverter::System).name() == QByteArrayView("UTF-8");
+    static const bool utf8 = [] {
+        const QString prova = QStringLiteral("Ação €");
+        return QStringEncoder(QStringConverter::System).encode(prova) == prova.toUtf8();
+    }();
     return utf8;
 }
+
+// A JSON string (quotes and escapes as they came) in another code page. Most of a
+// catalogue's strings are ASCII, the same bytes in any code page the system may have:
+// they go out as they are, and only the others are decoded and encoded again.
+class Recodificador {
+public:
+    explicit Recodificador(QStringConverter::Encoding codigo) : m_codificador(codigo) {}
+
+    void escrever(Bloco& bloco, const std::string& cadeia) {
+        unsigned char alto = 0;
+        for (const char c : cadeia)
+            alto |= static_cast<unsigned char>(c);
+        if (alto < 0x80) {
+            bloco.varios(cadeia.data(), cadeia.size());
+            return;
+        }
+        m_texto.resize(cadeia.size());
+        const QChar* fim = m_decodificador.appendToBuffer(m_texto.data(), cadeia);
+        const QStringView texto(m_texto.data(), fim);
+        char* o = bloco.reservar(size_t(m_codificador.requiredSpace(texto.size())));
+        bloco.avancar(size_t(m_codificador.appendToBuffer(o, texto) - o));
+    }
+
+private:
+    QStringDecoder m_decodificador{QStringConverter::Utf8};
+    QStringEncoder m_codificador;
+    std::vector<QChar> m_texto;
+};
 
 } // namespace
 
 void TSincronia_Resposta::Despejar(QIODevice& saida) const {
+    Despejar(saida, sistemaUtf8() ? QStringConverter::Utf8 : QStringConverter::System);
+}
+
+void TSincronia_Resposta::Despejar(QIODevice& saida, QStringConverter::Encoding codigo) const {
     if (!m_valida) return;
 
     Fluxo s(m_arquivo);
     const char*& p = s.p;
     Bloco bloco(saida);
-    // Where the system's code page is not UTF-8, strings with other characters than ASCII
-    // are gathered whole and encoded; elsewhere every byte goes out as it came.
-    const bool traduzir = !sistemaUtf8();
-    QStringEncoder codificador(QStringConverter::System);
+    // In another code page than UTF-8 each string is gathered whole and encoded; in
+    // UTF-8 every byte goes out as it came.
+    const bool traduzir = codigo != QStringConverter::Utf8;
+    Recodificador recodificador(codigo);
     std::string cadeia;
     size_t nivel = 0;
     auto novaLinha = [&] {
@@ -459,11 +495,7 @@ void TSincronia_Resposta::Despejar(QIODevice& saida) const {
             }
             saidaCadeia(p, 1);
             ++p;
-            if (traduzir) {
-                const QString texto = QString::fromUtf8(cadeia.data(), qsizetype(cadeia.size()));
-                char* o = bloco.reservar(size_t(codificador.requiredSpace(texto.size())));
-                bloco.avancar(size_t(codificador.appendToBuffer(o, texto) - o));
-            }
+            if (traduzir) recodificador.escrever(bloco, cadeia);
             break;
         }
         case '{':

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 
 #include <atomic>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     // nothing when the text is not JSON. Streamed: throws FileError when a read or a
     // write fails.
     void Despejar(QIODevice& saida) const;
+    // The same in the code page `codigo`.
+    void Despejar(QIODevice& saida, QStringConverter::Encoding codigo) const;
 
     // The root value, with each array of the root's members standing as "[n]" (n: its
     // number for lista()). Throws WebAPIError when the text is not JSON.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -586,6 +587,26 @@ TEST_F(Sincronia, TheDumpIsTheReplyReindented) {
     EXPECT_EQ(dump, Platform::toSystem8bit(Json_Indentar(texto) + u'\n'));
     EXPECT_TRUE(
         dump.startsWith("{\n    \"datahora\": \"2025-06-10 11:12:13\",\n    \"instalador\""));
+}
+
+// Where the system's code page is not UTF-8 (a Windows terminal's cp1252), each string is
+// written in it: ASCII ones as they came, others encoded, escapes kept as escapes.
+TEST_F(Sincronia, TheDumpInAnotherCodePage) {
+    const QString texto = QString::fromUtf8(
+        R"({"a":"ASCII \"x\" \u00e7","b":["Feijão","Açúcar 1kg","€ 😀"],"c":{"ç":"ãé"}})");
+    const QString arquivo = dir.file("resposta.json");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texto.toUtf8());
+    f.close();
+    const TSincronia_Resposta resposta(arquivo);
+    QByteArray saida;
+    QBuffer b(&saida);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    resposta.Despejar(b, QStringConverter::Latin1);
+    EXPECT_EQ(saida, QStringEncoder(QStringConverter::Latin1).encode(Json_Indentar(texto) + u'\n'));
+    EXPECT_TRUE(saida.contains("\"Feij\xE3o\",\n")) << saida.constData();
+    EXPECT_TRUE(saida.contains("\"\xE7\": \"\xE3\xE9\"")) << saida.constData();
 }
 
 TEST_F(Sincronia, TheScanAgreesWithTheParser) {
