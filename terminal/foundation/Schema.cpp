@@ -300,7 +300,6 @@ QStringList Schema_DDL() {
 
                // Lookups of the sale screen, the item list, the reports and the synchronisation
                // (which deletes customers by document once per customer it receives).
-               QStringLiteral("CREATE INDEX produtos_cbarra ON produtos (cbarra)"),
                QStringLiteral("CREATE INDEX venda_concluido ON venda (concluido)"),
                QStringLiteral("CREATE INDEX venda_dt_venda ON venda (Dt_Venda)"),
                QStringLiteral("CREATE INDEX venda_produtos_venda_id ON venda_produtos (venda_id)"),
@@ -375,17 +374,28 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
     };
 }
 
-// Indexes of the searches by name. The product list's default order (estoque desc, ...)
+// Indexes of the catalogue's tables that Schema_Atualizar makes where they are missing,
+// and that a database filled whole does without until it is (Busca_Indices_Suspender):
+// made then from the whole table, they cost a fifth of the filling less than kept up row
+// by row. (clientes_cpf_cnpj stays: the filling deletes customers by document.)
+//
+// The barcode's, of the sale screen. The product list's default order (estoque desc, ...)
 // walks produtos_estoque; a key of few distinct values keeps it cheap to write, where an
 // index of names (random places in a large index) would slow every synchronisation by
 // more than the searches gain. The customer list's order (nome) holds the columns that the
 // search tests, so that a walk in that order reads no table row it does not keep; and the
 // search by identity card.
 const char* const Indices_Ordem[] = {
+    "CREATE INDEX IF NOT EXISTS produtos_cbarra ON produtos (cbarra)",
     "CREATE INDEX IF NOT EXISTS produtos_estoque ON produtos (estoque)",
     "CREATE INDEX IF NOT EXISTS clientes_nome ON clientes (nome, apelido, cpf_cnpj, rg_ie)",
     "CREATE INDEX IF NOT EXISTS clientes_rg_ie ON clientes (rg_ie)",
 };
+
+// The index's name in its "CREATE INDEX IF NOT EXISTS name ON ..." statement.
+QString nomeIndice(const char* sql) {
+    return QString::fromLatin1(sql).section(u' ', 5, 5);
+}
 
 bool existe(db::Connection& c, const QString& tipo, const QString& nome) {
     db::Query q(c);
@@ -440,8 +450,7 @@ void Schema_Criar(db::Connection& connection) {
 void Schema_Atualizar(db::Connection& c) {
     bool completo = true;
     for (const char* sql : Indices_Ordem)
-        completo = completo &&
-                   existe(c, QStringLiteral("index"), QString::fromLatin1(sql).section(u' ', 5, 5));
+        completo = completo && existe(c, QStringLiteral("index"), nomeIndice(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas)
         completo = completo && inteiro(c, QString::fromLatin1(i.indice));
     if (completo) {
@@ -469,6 +478,8 @@ void Schema_Atualizar(db::Connection& c) {
 
 void Busca_Indices_Suspender(db::Connection& c) {
     db::Transaction t(c);
+    for (const char* sql : Indices_Ordem)
+        c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + nomeIndice(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas)
         descartar(c, QString::fromLatin1(i.indice));
     t.commit();

@@ -44,10 +44,11 @@ void Schema_Atualizar(db::Connection& connection);
 // be called inside a transaction.
 void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
 // For a database about to be filled whole, that nothing else reads meanwhile (a full
-// synchronisation's new one): the trigram indexes go, with their queues and triggers, so
-// that the rows are written without them; Schema_Atualizar then makes them anew from the
-// tables in one statement each. The triggers' notes of every row and the queue's moving
-// would cost about three times as much as that.
+// synchronisation's new one): the trigram indexes go, with their queues and triggers, and
+// the lookups' indexes that the filling does not use, so that the rows are written
+// without them; Schema_Atualizar then makes them anew from the tables in one statement
+// each. The triggers' notes of every row and the queue's moving would cost about three
+// times as much as that.
 void Busca_Indices_Suspender(db::Connection& connection);
 // The trigram index `indice` (with its queue and triggers) is there to be used.
 bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);

@@ -383,8 +383,9 @@ TEST_F(Nuvem, ASaleRungUpDuringAFullRunStaysWithTheNewDatabase) {
     EXPECT_EQ(sql("pragma integrity_check"), "ok");
 }
 
-// A full run writes its tables first and makes the name searches' indexes from them at the
-// end: the new database holds them whole, with their triggers, and nothing left to queue.
+// A full run writes its tables first and makes the name searches' and the lookups' indexes
+// from them at the end: the new database holds them whole, with their triggers, and nothing
+// left to queue.
 TEST_F(Nuvem, AFullRunLeavesTheNameIndexesWholeAndInStep) {
     entrar();
     sincronizar();
@@ -405,6 +406,12 @@ TEST_F(Nuvem, AFullRunLeavesTheNameIndexesWholeAndInStep) {
                           .arg(tabela, indice)),
                   sql(QStringLiteral("select count(*) from %1").arg(tabela)));
     }
+    // So are the lookups' indexes, which the tables were written without (a scan by barcode
+    // goes through its index, not through the whole catalogue).
+    EXPECT_EQ(sql("select group_concat(name, ' ') from (select name from sqlite_master where "
+                  "type = 'index' and tbl_name in ('produtos', 'clientes') and sql is not null "
+                  "order by name)"),
+              "clientes_cpf_cnpj clientes_nome clientes_rg_ie produtos_cbarra produtos_estoque");
     // Its triggers note what is written afterwards.
     dm->FDConnection1.exec(QStringLiteral("update produtos set produto = 'Quiabo Fresco' where "
                                           "id = (select min(id) from produtos)"));
