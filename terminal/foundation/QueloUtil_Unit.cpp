@@ -67,29 +67,6 @@ QString naoFinito(double valor) {
     return valor < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-// Adds one unit to the last digit of a text of decimal digits.
-void somaUm(QString& digitos) {
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        if (digitos[i] == u'9') {
-            digitos[i] = u'0';
-        } else {
-            digitos[i] = QChar(digitos[i].unicode() + 1);
-            return;
-        }
-    }
-    digitos.prepend(u'1');
-}
-
-QString agrupaMilhares(const QString& inteiro) {
-    QString r;
-    r.reserve(inteiro.size() + inteiro.size() / 3);
-    for (qsizetype i = 0; i < inteiro.size(); ++i) {
-        if (i > 0 && (inteiro.size() - i) % 3 == 0) r += u'.';
-        r += inteiro[i];
-    }
-    return r;
-}
-
 int casasDaMascara(const QString& mascara) {
     if (mascara == u"0.000,") return 3;
     if (mascara == u"0.0000,") return 4;
@@ -188,31 +165,49 @@ QString FloatToString(double Valor) {
 QString FormatFloat(const QString& Mascara, double Valor) {
     if (!std::isfinite(Valor)) return naoFinito(Valor);
     const int casas = casasDaMascara(Mascara);
-    const Decimal15 d = decimal15(Valor);
-
-    QString inteiro, fracao;
-    if (d.expoente < 0) {
-        inteiro = QStringLiteral("0");
-        fracao = QString(-d.expoente - 1, u'0') + d.digitos;
-    } else {
-        const qsizetype n = d.expoente + 1;
-        inteiro = d.digitos.left(n).leftJustified(n, u'0');
-        fracao = d.digitos.mid(n);
+    // The 15 significant digits (as decimal15 gives them) placed in a byte buffer: the
+    // integer part, `casas` decimals and the next decimal, which decides the rounding. A
+    // scan formats a couple of dozen figures; no text is made but the result.
+    const QByteArray e = QByteArray::number(std::fabs(Valor), 'e', 14); // d.ddde±x
+    const qsizetype posE = e.indexOf('e');
+    const int expoente = std::atoi(e.constData() + posE + 1);
+    const int tamInteiro = expoente < 0 ? 1 : expoente + 1;
+    std::string numero(size_t(tamInteiro + casas + 1), '0');
+    for (qsizetype i = 0, k = 0; i < posE; ++i) {
+        if (e[i] == '.') continue;
+        const qsizetype pos = tamInteiro - 1 - expoente + k++; // the digit of 10^(expoente-k)
+        if (pos < qsizetype(numero.size())) numero[size_t(pos)] = e[i];
     }
-    fracao = fracao.leftJustified(casas + 1, u'0');
 
     // Half away from zero on the decimal digits: the sign is put back afterwards.
-    QString numero = inteiro + fracao.left(casas);
-    if (fracao[casas] >= u'5') somaUm(numero);
-    const qsizetype tamInteiro = numero.size() - casas;
-    QString parteInteira = numero.left(tamInteiro);
-    while (parteInteira.size() > 1 && parteInteira.startsWith(u'0'))
-        parteInteira.remove(0, 1);
+    const char decide = numero.back();
+    numero.pop_back();
+    if (decide >= '5') {
+        size_t i = numero.size();
+        while (i > 0 && numero[i - 1] == '9')
+            numero[--i] = '0';
+        if (i > 0)
+            ++numero[i - 1];
+        else
+            numero.insert(numero.begin(), '1');
+    }
+    const size_t fimInteiro = numero.size() - size_t(casas);
+    size_t inicio = 0;
+    while (inicio + 1 < fimInteiro && numero[inicio] == '0')
+        ++inicio;
 
     // A value that rounds to zero shows no sign.
-    const bool negativo = Valor < 0 && !todosZeros(numero);
-    return (negativo ? QStringLiteral("-") : QString()) + agrupaMilhares(parteInteira) + u',' +
-           numero.right(casas);
+    const bool negativo = Valor < 0 && numero.find_first_not_of('0') != std::string::npos;
+    std::string r;
+    r.reserve(numero.size() + numero.size() / 3 + 2);
+    if (negativo) r += '-';
+    for (size_t i = inicio; i < fimInteiro; ++i) {
+        if (i > inicio && (fimInteiro - i) % 3 == 0) r += '.';
+        r += numero[i];
+    }
+    r += ',';
+    r.append(numero, fimInteiro, std::string::npos);
+    return QString::fromLatin1(r.data(), qsizetype(r.size()));
 }
 
 QString Mask_Decimal() {
