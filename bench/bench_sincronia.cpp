@@ -22,6 +22,7 @@
 #include "cloud/Tarvel_Sincronia_Donwload_Unit.h"
 #include "foundation/DModule_Unit.h"
 #include "foundation/Database.h"
+#include "foundation/Schema.h"
 #include "sale/Produto_Core.h"
 #include "sale/Venda_Core.h"
 
@@ -474,14 +475,18 @@ Figura Piso(const QString& arquivo) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     Figura f;
     f.ms = t.nsecsElapsed() / 1e6;
-    // Then the name indexes, made from the tables the cheapest way: one statement each.
+    // Then the name indexes, made from the tables the cheapest way: one statement each,
+    // gathering their pieces in as much memory as the run's.
     t.start();
     char* erro = nullptr;
-    if (sqlite3_exec(db,
-                     "BEGIN; INSERT INTO produtos_busca (rowid, produto, marca) SELECT id, "
-                     "produto, marca FROM produtos; INSERT INTO clientes_busca (rowid, nome, "
-                     "apelido) SELECT id, nome, apelido FROM clientes; COMMIT",
-                     nullptr, nullptr, &erro) != SQLITE_OK) {
+    const std::string memoria = std::to_string(Busca_Indice_Memoria);
+    const std::string indices =
+        "BEGIN; INSERT INTO produtos_busca (produtos_busca, rank) VALUES ('hashsize', " + memoria +
+        "); INSERT INTO clientes_busca (clientes_busca, rank) VALUES ('hashsize', " + memoria +
+        "); INSERT INTO produtos_busca (rowid, produto, marca) SELECT id, produto, marca FROM "
+        "produtos; INSERT INTO clientes_busca (rowid, nome, apelido) SELECT id, nome, apelido "
+        "FROM clientes; COMMIT";
+    if (sqlite3_exec(db, indices.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
         std::fprintf(stderr, "piso: %s\n", erro);
         sqlite3_free(erro);
         return {};

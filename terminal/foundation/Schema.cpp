@@ -469,6 +469,13 @@ void Schema_Atualizar(db::Connection& c) {
         descartar(c, indice);
         for (const QString& ddl : ddlTrigramas(i))
             c.exec(ddl);
+        // The index gathers its pieces in memory and writes them out as a new part each
+        // time they pass this size (1 MB by default), merging parts as they pile up: on a
+        // million products the merges took a third of the fill. Kept in the index's
+        // settings, where it bounds what any later statement gathers before writing.
+        c.exec(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('hashsize', %2)")
+                   .arg(indice)
+                   .arg(Busca_Indice_Memoria));
         c.exec(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT id, %2 FROM %3")
                    .arg(indice, QString::fromLatin1(i.colunas), QString::fromLatin1(i.tabela)));
     }

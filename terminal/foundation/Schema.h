@@ -50,5 +50,8 @@ void Busca_Indices_Aplicar(db::Connection& connection, int lote = 0);
 // each. The triggers' notes of every row and the queue's moving would cost about three
 // times as much as that.
 void Busca_Indices_Suspender(db::Connection& connection);
+// The memory a trigram index gathers its pieces in before it writes them out (FTS5's
+// "hashsize"), set when the index is filled from its table.
+constexpr int Busca_Indice_Memoria = 32 << 20;
 // The trigram index `indice` (with its queue and triggers) is there to be used.
 bool Busca_Indice_Pronto(db::Connection& connection, const QString& indice);
