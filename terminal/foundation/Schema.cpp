@@ -385,7 +385,7 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
 // more than the searches gain. The customer list's order (nome) holds the columns that the
 // search tests, so that a walk in that order reads no table row it does not keep; and the
 // search by identity card.
-const char* const Indices_Ordem[] = {
+const char* const Indices_Catalogo[] = {
     "CREATE INDEX IF NOT EXISTS produtos_cbarra ON produtos (cbarra)",
     "CREATE INDEX IF NOT EXISTS produtos_estoque ON produtos (estoque)",
     "CREATE INDEX IF NOT EXISTS clientes_nome ON clientes (nome, apelido, cpf_cnpj, rg_ie)",
@@ -433,7 +433,7 @@ void descartar(db::Connection& c, const QString& indice) {
 
 QStringList Schema_Indices_Busca() {
     QStringList r;
-    for (const char* sql : Indices_Ordem)
+    for (const char* sql : Indices_Catalogo)
         r << QString::fromLatin1(sql);
     for (const IndiceTrigramas& i : Indices_Trigramas)
         r << ddlTrigramas(i);
@@ -449,7 +449,7 @@ void Schema_Criar(db::Connection& connection) {
 
 void Schema_Atualizar(db::Connection& c) {
     bool completo = true;
-    for (const char* sql : Indices_Ordem)
+    for (const char* sql : Indices_Catalogo)
         completo = completo && existe(c, QStringLiteral("index"), nomeIndice(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas)
         completo = completo && inteiro(c, QString::fromLatin1(i.indice));
@@ -459,7 +459,7 @@ void Schema_Atualizar(db::Connection& c) {
     }
 
     db::Transaction t(c);
-    for (const char* sql : Indices_Ordem)
+    for (const char* sql : Indices_Catalogo)
         c.exec(QString::fromLatin1(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas) {
         const QString indice = QString::fromLatin1(i.indice);
@@ -478,7 +478,7 @@ void Schema_Atualizar(db::Connection& c) {
 
 void Busca_Indices_Suspender(db::Connection& c) {
     db::Transaction t(c);
-    for (const char* sql : Indices_Ordem)
+    for (const char* sql : Indices_Catalogo)
         c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + nomeIndice(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas)
         descartar(c, QString::fromLatin1(i.indice));
