@@ -608,6 +608,11 @@ import jornadas_caixa  # noqa: E402
 
 jornadas_caixa.registrar(sys.modules[__name__])
 
+# The full synchronisation's journeys, in a module of their own.
+import jornadas_sincronia  # noqa: E402
+
+jornadas_sincronia.registrar(sys.modules[__name__])
+
 
 # ---- running ---------------------------------------------------------------------------
 
