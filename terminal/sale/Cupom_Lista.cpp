@@ -158,6 +158,26 @@ void CupomView::scrollContentsBy(int dx, int dy) {
     viewport()->update();
 }
 
+// A row entered at the end of a list that already scrolls, the list's size unchanged,
+// changes only the scroll bar's reach. The table's own update, which the row's selection
+// forces at each scan, places both (hidden) headers, asks each by name to update itself
+// and measures the scroll bars: more than the rest of the list's share of a scan. A
+// resize, rows taken away, or a list that did not scroll yet goes the table's own way.
+void CupomView::updateGeometries() {
+    const int linhas = model() ? model()->rowCount(rootIndex()) : 0;
+    const QSize tamanho = viewport()->size();
+    if (tamanho == m_tamanho && linhas > m_linhas &&
+        m_linhas * CupomDelegate::ALTURA > tamanho.height()) {
+        verticalScrollBar()->setRange(0, verticalHeader()->length() - tamanho.height());
+        verticalHeader()->setOffset(verticalScrollBar()->value());
+        m_linhas = linhas;
+        return;
+    }
+    QTableView::updateGeometries();
+    m_tamanho = viewport()->size();
+    m_linhas = linhas;
+}
+
 void CupomView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     if (event->rect().contains(viewport()->rect())) m_pintarTudo = false;

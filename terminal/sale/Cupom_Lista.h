@@ -59,7 +59,11 @@ public:
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
     bool m_pintarTudo = false; // the whole list is to be painted
+    // The viewport's size and the rows at the table's last own update of the geometries.
+    QSize m_tamanho;
+    int m_linhas = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/DModule_Unit.h"
 #include "foundation/MessageBox.h"
+#include "sale/Cupom_Lista.h"
 #include "sale/Login_Tab_Unit.h"
 #include "sale/Principal_Unit.h"
 #include "sale/Produtos_Lista_Unit.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +300,55 @@ TEST(VendasTab, ALongSaleKeepsItsLastItemInViewAndUnderTheClick) {
     v.Btn_Prod_DeleteClick();
     EXPECT_EQ(m->rowCount(), 29);
     EXPECT_EQ(b.sql(QStringLiteral("select apagado from venda_produtos where id=%1").arg(id)), "1");
+}
+
+// The item list keeps the scroll bar, the rows painted and the rows under the pointer in
+// step however it grows: rows entered one by one and several at once while it scrolls,
+// a longer sale put in its place, a resize.
+TEST(VendasTab, TheItemListPaintsEachRowWhereItsClickFindsIt) {
+    CupomModel modelo;
+    CupomView lista;
+    lista.setModel(&modelo);
+    lista.setItemDelegate(new CupomDelegate(&lista));
+    lista.resize(400, 300);
+    lista.show();
+    auto item = [](int i) {
+        TItemCupom t;
+        t.id = i + 1;
+        t.produto = QStringLiteral("Item %1").arg(i + 1);
+        t.prod_qtd = 1;
+        t.prod_venda = t.prod_geral = 1.5;
+        return t;
+    };
+    auto ultimaAVista = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        const int n = modelo.rowCount();
+        const QModelIndex ultima = modelo.index(n - 1);
+        lista.setCurrentIndex(ultima);
+        lista.scrollTo(ultima);
+        const QRect vista = lista.viewport()->rect();
+        EXPECT_TRUE(vista.contains(lista.visualRect(ultima)));
+        EXPECT_EQ(lista.verticalScrollBar()->maximum(),
+                  std::max(0, n * CupomDelegate::ALTURA - vista.height()));
+        for (int i = std::max(0, n - 3); i < n; ++i)
+            EXPECT_EQ(lista.indexAt(lista.visualRect(modelo.index(i)).center()).row(), i);
+    };
+    for (int i = 0; i < 12; ++i) {
+        modelo.Acrescentar(item(i), QStringLiteral("0.00,"));
+        ultimaAVista("um a um");
+    }
+    for (int i = 12; i < 15; ++i)
+        modelo.Acrescentar(item(i), QStringLiteral("0.00,"));
+    ultimaAVista("três de uma vez");
+    QList<TItemCupom> maior;
+    for (int i = 0; i < 40; ++i)
+        maior << item(i);
+    modelo.Definir(maior, QStringLiteral("0.00,"));
+    ultimaAVista("outra venda, maior");
+    lista.resize(400, 450);
+    QApplication::processEvents();
+    modelo.Acrescentar(item(40), QStringLiteral("0.00,"));
+    ultimaAVista("depois de crescer a janela");
 }
 
 TEST(VendasTab, RemovalShrinksTheSaleDiscountInProportion) {
