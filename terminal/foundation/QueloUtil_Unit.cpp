@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -51,6 +52,30 @@ struct Decimal15 {
     QString digitos;
     int expoente = 0;
 };
+
+// The same digits in a byte buffer, and the power of ten of the first. The shortest text
+// that reads back as the value, when it has 15 digits or fewer, is those digits: the
+// value lies within half a unit of its last binary place of it, far less than half a
+// unit of the 15th digit, so rounding to 15 digits gives that text. Otherwise (16 or 17
+// digits) the rounding is Qt's, as for decimal15.
+int digitos15(double valor, char (&digitos)[15]) {
+    char texto[32];
+    const auto curto =
+        std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::scientific);
+    int n = 0;
+    const char* p = texto;
+    for (; p < curto.ptr && *p != 'e'; ++p)
+        if (*p != '.' && n++ < 15) digitos[n - 1] = *p;
+    if (n <= 15) {
+        std::fill(digitos + n, digitos + 15, '0');
+        return std::atoi(p + 1);
+    }
+    const QByteArray e = QByteArray::number(valor, 'e', 14); // d.dddddddddddddde±x
+    const qsizetype posE = e.indexOf('e');
+    for (qsizetype i = 0, k = 0; i < posE; ++i)
+        if (e[i] != '.') digitos[k++] = e[i];
+    return std::atoi(e.constData() + posE + 1);
+}
 
 Decimal15 decimal15(double valor) {
     // "d.dddddddddddddde±x"
@@ -168,15 +193,13 @@ QString FormatFloat(const QString& Mascara, double Valor) {
     // The 15 significant digits (as decimal15 gives them) placed in a byte buffer: the
     // integer part, `casas` decimals and the next decimal, which decides the rounding. A
     // scan formats a couple of dozen figures; no text is made but the result.
-    const QByteArray e = QByteArray::number(std::fabs(Valor), 'e', 14); // d.ddde±x
-    const qsizetype posE = e.indexOf('e');
-    const int expoente = std::atoi(e.constData() + posE + 1);
+    char digitos[15];
+    const int expoente = digitos15(std::fabs(Valor), digitos);
     const int tamInteiro = expoente < 0 ? 1 : expoente + 1;
     std::string numero(size_t(tamInteiro + casas + 1), '0');
-    for (qsizetype i = 0, k = 0; i < posE; ++i) {
-        if (e[i] == '.') continue;
-        const qsizetype pos = tamInteiro - 1 - expoente + k++; // the digit of 10^(expoente-k)
-        if (pos < qsizetype(numero.size())) numero[size_t(pos)] = e[i];
+    for (int k = 0; k < 15; ++k) {
+        const int pos = tamInteiro - 1 - expoente + k; // the digit of 10^(expoente-k)
+        if (pos < int(numero.size())) numero[size_t(pos)] = digitos[k];
     }
 
     // Half away from zero on the decimal digits: the sign is put back afterwards.

@@ -180,6 +180,9 @@ TEST(QueloUtil, FormatFloatRoundsHalfAwayFromZeroAndGroupsThousands) {
         {m2, -0.0, u"0,00"_s},
         {m2, -0.005, u"-0,01"_s},
         {m2, 1e20, u"100.000.000.000.000.000.000,00"_s},
+        // 17 digits read back as 15; an exact half at the 15th digit goes up
+        {m2, 0.1 + 0.2, u"0,30"_s},
+        {u"0.0000,"_s, 1234567890123.125, u"1.234.567.890.123,1300"_s},
         {m2, 1e-20, u"0,00"_s},
         {u"0.000,"_s, 1234567.8915, u"1.234.567,892"_s},
         {u"0.000,"_s, 0.0005, u"0,001"_s},
