@@ -19,8 +19,9 @@
 
 TVendas_Teclas::TVendas_Teclas(TVendas_Tab& tab) : QObject(&tab), t(tab) {
     // The combo box passes its keys to its editor directly: watched on the combo box.
-    for (QWidget* w : {static_cast<QWidget*>(t.Edt_Prod_Busca), static_cast<QWidget*>(t.Edt_Prod_Qtd),
-                       static_cast<QWidget*>(t.Edt_Prod_Valor)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(t.Edt_Prod_Busca), static_cast<QWidget*>(t.Edt_Prod_Qtd),
+          static_cast<QWidget*>(t.Edt_Prod_Valor)})
         w->installEventFilter(this);
 }
 
@@ -50,6 +51,21 @@ bool TVendas_Teclas::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() <= Qt::Key_Z) {
         event->ignore();
         return true;
+    }
+    const bool caixa =
+        watched == t.Edt_Prod_Busca || watched == t.Edt_Prod_Qtd || watched == t.Edt_Prod_Valor;
+    // Before a key reaches a box Qt asks the box whether it wants the key rather than a
+    // shortcut, which a text box answers by matching it against some thirty editing
+    // combinations, and then looks the key up among the window's shortcuts: a tenth of
+    // a scan's work in the window for its three Enters. Enter is the boxes' own and no
+    // shortcut of the window: it goes straight to the box.
+    if (caixa && event->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            k->accept();
+            return true;
+        }
     }
     if (watched == t.Edt_Prod_Busca) return Busca_Tecla(event);
     if (watched == t.Edt_Prod_Qtd) return Qtd_Tecla(event);
