@@ -54,10 +54,10 @@ struct Decimal15 {
 };
 
 // The same digits in a byte buffer, and the power of ten of the first. The shortest text
-// that reads back as the value, when it has 15 digits or fewer, is those digits: the
-// value lies within half a unit of its last binary place of it, far less than half a
-// unit of the 15th digit, so rounding to 15 digits gives that text. Otherwise (16 or 17
-// digits) the rounding is Qt's, as for decimal15.
+// that reads back as the value, when it has 15 digits or fewer, is those digits: the value
+// differs from it by half a unit of its own last binary place at most, far less than half
+// a unit of the 15th decimal digit, so rounding the value to 15 digits gives that text.
+// Otherwise (16 or 17 digits) the rounding is Qt's, as for decimal15.
 int digitos15(double valor, char (&digitos)[15]) {
     char texto[32];
     const auto curto =
