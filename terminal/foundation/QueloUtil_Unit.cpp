@@ -61,7 +61,8 @@ struct Decimal15 {
 int digitos15(double valor, char (&digitos)[15]) {
     char texto[32];
     const auto curto =
-        std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::scientific);
+        std::to_chars(texto, texto + sizeof texto - 1, valor, std::chars_format::scientific);
+    *curto.ptr = '\0'; // the exponent is read up to here
     int n = 0;
     const char* p = texto;
     for (; p < curto.ptr && *p != 'e'; ++p)

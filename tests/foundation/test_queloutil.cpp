@@ -154,6 +154,12 @@ TEST(QueloUtil, FloatToStringGeneralForm) {
         EXPECT_EQ(FloatToString(c.valor), c.esperado) << c.valor;
 }
 
+[[gnu::noinline]] void sujarPilha() {
+    volatile char digitos[4096];
+    for (volatile char& c : digitos)
+        c = '7';
+}
+
 TEST(QueloUtil, FormatFloatRoundsHalfAwayFromZeroAndGroupsThousands) {
     struct Caso {
         QString mascara;
@@ -196,9 +202,13 @@ TEST(QueloUtil, FormatFloatRoundsHalfAwayFromZeroAndGroupsThousands) {
         {m2, inf, u"INF"_s},
         {m2, -inf, u"-INF"_s},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        // Digits left on the stack where the formatting's own buffers will lie: a text
+        // read past its end would take them in.
+        sujarPilha();
         EXPECT_EQ(FormatFloat(c.mascara, c.valor), c.esperado)
             << c.mascara.toStdString() << " " << c.valor;
+    }
 }
 
 TEST(QueloUtil, FloatToStringRightPadsWithTheMoneyMask) {
