@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <initializer_list>
+
 namespace {
 
 const char* const LOGS[] = {"-wal", "-shm", "-journal"};
@@ -63,6 +65,14 @@ void copiar(db::Connection& origem, db::Connection& destino, const QString& tabe
             ligar(para, QStringLiteral(":c%1").arg(i), de.field(i).value());
         para.exec();
     }
+}
+
+// The row `id` of `tabela` and the rows of each of `filhas` whose `coluna` names it.
+void copiarComFilhas(db::Connection& origem, db::Connection& destino, const QString& tabela,
+                     std::initializer_list<const char*> filhas, const QString& coluna, qint64 id) {
+    copiar(origem, destino, tabela, QStringLiteral("id=:id"), id);
+    for (const char* filha : filhas)
+        copiar(origem, destino, QLatin1String(filha), coluna + QStringLiteral("=:id"), id);
 }
 
 } // namespace
@@ -132,9 +142,9 @@ TVendas_Recuperadas Vendas_Recuperar(const QString& danificado, db::Connection& 
     for (const qint64 id : vendas) {
         try {
             db::Transaction t(destino);
-            copiar(origem, destino, QStringLiteral("venda"), QStringLiteral("id=:id"), id);
-            for (const char* tabela : {"venda_produtos", "venda_cartao", "venda_cheque"})
-                copiar(origem, destino, QLatin1String(tabela), QStringLiteral("venda_id=:id"), id);
+            copiarComFilhas(origem, destino, QStringLiteral("venda"),
+                            {"venda_produtos", "venda_cartao", "venda_cheque"},
+                            QStringLiteral("venda_id"), id);
             // A customer registered at this terminal exists nowhere else yet.
             copiar(origem, destino, QStringLiteral("clientes"),
                    QStringLiteral("id=(select cliente_id from venda where id=:id)"), id,
@@ -166,9 +176,8 @@ TVendas_Recuperadas Vendas_Recuperar(const QString& danificado, db::Connection& 
     for (const qint64 id : caixas) {
         try {
             db::Transaction t(destino);
-            copiar(origem, destino, QStringLiteral("caixa"), QStringLiteral("id=:id"), id);
-            for (const char* tabela : {"caixa_movimentos", "caixa_vendas"})
-                copiar(origem, destino, QLatin1String(tabela), QStringLiteral("caixa_id=:id"), id);
+            copiarComFilhas(origem, destino, QStringLiteral("caixa"),
+                            {"caixa_movimentos", "caixa_vendas"}, QStringLiteral("caixa_id"), id);
             db::Query aberto(destino);
             aberto.setSql(QStringLiteral("select aberto from caixa where id=:id"));
             aberto.bind(QStringLiteral(":id"), id);
