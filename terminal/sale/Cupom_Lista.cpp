@@ -2,6 +2,7 @@
 
 #include "widgets/Desenhos.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -144,6 +145,31 @@ CupomView::CupomView(QWidget* parent) : QTableView(parent) {
 void CupomView::doItemsLayout() {
     QTableView::doItemsLayout(); // which has the whole list painted again
     m_pintarTudo = true;
+}
+
+// After a row is entered the whole list is painted again (doItemsLayout), so the table's
+// own answers to a new current row are work thrown away at every scan: the old and new
+// rows' areas measured to be painted, a scroll of its own before the one asked here, a
+// look whether the row opens an editor. The selection model changes quietly, and the
+// list is painted whole. With an assistive technology listening, the table's own way,
+// which tells it of the row.
+void CupomView::Selecionar_Ultima() {
+    const int linhas = model() ? model()->rowCount(rootIndex()) : 0;
+    if (linhas == 0 || !selectionModel()) return;
+    const QModelIndex ultima = model()->index(linhas - 1, 0, rootIndex());
+    if (QAccessible::isActive()) {
+        setCurrentIndex(ultima);
+        scrollTo(ultima);
+        return;
+    }
+    executeDelayedItemsLayout(); // the row entered placed, so that the scroll below is not a blit
+    {
+        const QSignalBlocker quieto(selectionModel());
+        selectionModel()->setCurrentIndex(ultima, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    }
+    scrollTo(ultima);
+    viewport()->update();
 }
 
 void CupomView::scrollContentsBy(int dx, int dy) {

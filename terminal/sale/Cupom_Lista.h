@@ -56,6 +56,9 @@ public:
     explicit CupomView(QWidget* parent = nullptr);
     void doItemsLayout() override;
 
+    // The last row made current and selected, and scrolled into view.
+    void Selecionar_Ultima();
+
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;

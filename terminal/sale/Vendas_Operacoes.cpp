@@ -320,9 +320,7 @@ void TVendas_Tab::Cupom_Mostrar_Total() {
     }
     if (m_cupom->rowCount() > 0) {
         Lab_Cupom_Troco->hide(); // the last sale's change stays until the next item
-        const QModelIndex ultima = m_cupom->index(m_cupom->rowCount() - 1);
-        Lbx_Cupom->setCurrentIndex(ultima);
-        Lbx_Cupom->scrollTo(ultima);
+        m_lista->Selecionar_Ultima();
     }
 }
 

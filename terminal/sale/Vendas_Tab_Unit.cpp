@@ -195,7 +195,7 @@ void TVendas_Tab::Criar_Cupom() {
     h->addWidget(Lab_Cupom_VendNum);
     v->addWidget(cab);
 
-    Lbx_Cupom = new CupomView(Lyt_Cupom);
+    Lbx_Cupom = m_lista = new CupomView(Lyt_Cupom);
     Lbx_Cupom->setObjectName(QStringLiteral("Lbx_Cupom"));
     Lbx_Cupom->setFrameShape(QFrame::NoFrame);
     Lbx_Cupom->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -15,6 +15,7 @@ class QAbstractItemView;
 class QPlainTextEdit;
 class QPushButton;
 class CupomModel;
+class CupomView;
 class Switch;
 class TPrincipal;
 class TVendas_Teclas;
@@ -131,5 +132,6 @@ private:
 
     TPrincipal& m_principal;
     CupomModel* m_cupom = nullptr;
+    CupomView* m_lista = nullptr; // Lbx_Cupom, as what it is
     TVendas_Teclas* m_teclas = nullptr; // the keys of the search, quantity and price boxes
 };

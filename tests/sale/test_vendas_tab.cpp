@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -320,18 +321,32 @@ TEST(VendasTab, TheItemListPaintsEachRowWhereItsClickFindsIt) {
         t.prod_venda = t.prod_geral = 1.5;
         return t;
     };
+    // The colour on the screen (the window's pixels as last painted, not painted afresh)
+    // at the left edge of a row.
+    auto naTela = [&](int linha) {
+        QApplication::processEvents();
+        const QImage tela = lista.screen()->grabWindow(lista.winId()).toImage();
+        const QRect r = lista.visualRect(modelo.index(linha));
+        return tela.pixelColor(lista.viewport()->mapTo(&lista, QPoint(4, r.center().y()))).name();
+    };
+    const QString marcada = QStringLiteral("#d6ecf6");
     auto ultimaAVista = [&](const char* quando) {
         SCOPED_TRACE(quando);
         const int n = modelo.rowCount();
         const QModelIndex ultima = modelo.index(n - 1);
-        lista.setCurrentIndex(ultima);
-        lista.scrollTo(ultima);
+        lista.Selecionar_Ultima();
+        EXPECT_EQ(lista.currentIndex(), ultima);
+        EXPECT_EQ(lista.selectionModel()->selectedRows(), QModelIndexList{ultima});
         const QRect vista = lista.viewport()->rect();
         EXPECT_TRUE(vista.contains(lista.visualRect(ultima)));
         EXPECT_EQ(lista.verticalScrollBar()->maximum(),
                   std::max(0, n * CupomDelegate::ALTURA - vista.height()));
         for (int i = std::max(0, n - 3); i < n; ++i)
             EXPECT_EQ(lista.indexAt(lista.visualRect(modelo.index(i)).center()).row(), i);
+        EXPECT_EQ(naTela(n - 1), marcada);
+        if (n > 1) {
+            EXPECT_NE(naTela(n - 2), marcada);
+        }
     };
     for (int i = 0; i < 12; ++i) {
         modelo.Acrescentar(item(i), QStringLiteral("0.00,"));
@@ -349,6 +364,13 @@ TEST(VendasTab, TheItemListPaintsEachRowWhereItsClickFindsIt) {
     QApplication::processEvents();
     modelo.Acrescentar(item(40), QStringLiteral("0.00,"));
     ultimaAVista("depois de crescer a janela");
+    // A row clicked, then the last one made current again with no row entered (the
+    // sale's total shown again): the mark leaves the clicked row on the screen.
+    const QModelIndex clicada = modelo.index(modelo.rowCount() - 3);
+    QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, lista.visualRect(clicada).center());
+    ASSERT_EQ(naTela(clicada.row()), marcada);
+    ultimaAVista("depois de um clique");
+    EXPECT_NE(naTela(clicada.row()), marcada);
 }
 
 TEST(VendasTab, RemovalShrinksTheSaleDiscountInProportion) {
