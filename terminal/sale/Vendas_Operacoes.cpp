@@ -222,8 +222,10 @@ void TVendas_Tab::Produto_Busca(const QString& texto) {
             Lyt_Promo->show();
         }
     }
-    m_principal.raise();
-    m_principal.activateWindow();
+    if (!m_principal.isActiveWindow()) {
+        m_principal.raise();
+        m_principal.activateWindow();
+    }
     Focar_Caixa_Seguinte();
 }
 

@@ -4,8 +4,8 @@
 #include "foundation/MessageBox.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "sale/Cupom_Lista.h"
-#include "sale/Vendas_Teclas.h"
 #include "sale/Principal_Unit.h"
+#include "sale/Vendas_Teclas.h"
 #include "widgets/Switch.h"
 
 #include <QApplication>
@@ -23,6 +23,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The entry's boxes take a new text at every scan, and each new text is shaped before it
+// is laid out. Latin text needs no shaping to be read (it only kerns some pairs), so these
+// boxes lay out their characters as they come.
+void Sem_Modelagem(QWidget* w) {
+    QFont f = w->font();
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    w->setFont(f);
+}
 
 QLabel* rotulo(const QString& name, const QString& estilo, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -277,6 +286,8 @@ void TVendas_Tab::Criar_Barra_Busca() {
     Edt_Prod_Busca->setMaxVisibleItems(15);
     Edt_Prod_Busca->setStyleSheet(QStringLiteral(
         "QComboBox { font-size: 24px; padding: 6px; background: white; border-radius: 6px; }"));
+    Sem_Modelagem(Edt_Prod_Busca);
+    Sem_Modelagem(Edt_Prod_Busca->lineEdit());
     Edt_Prod_Busca->lineEdit()->setPlaceholderText(
         QString::fromUtf8("Código de barras, código ou nome do produto"));
     h->addWidget(Edt_Prod_Busca, 1);
@@ -294,6 +305,7 @@ void TVendas_Tab::Criar_Barra_Busca() {
         box->setFixedWidth(170);
         box->setAlignment(Qt::AlignRight);
         box->setStyleSheet(QString::fromLatin1(ESTILO_CAIXA).arg(QLatin1String(COR_BUSCA)));
+        Sem_Modelagem(box);
         v->addWidget(box);
         h->addWidget(frame);
     };
