@@ -206,8 +206,7 @@ TAtualizacao_Download::Resultado TAtualizacao_Download::Baixar(const QString& de
     curl_off_t esperado = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
     // The handle outlives this call with its connection: it keeps no pointer to it.
-    const QString mensagem =
-        erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(r));
+    const QString mensagem = Rede_Falha(r, erro);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);

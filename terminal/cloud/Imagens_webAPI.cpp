@@ -73,9 +73,7 @@ QByteArray baixar(const QString& endereco) {
         throw ImagemError(
             QStringLiteral("Falha ao baixar a imagem: passa de %1 MB").arg(Imagem_Limite >> 20));
     if (rc != CURLE_OK) {
-        const QString detalhe =
-            erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw ImagemError(QStringLiteral("Falha ao baixar a imagem: ") + detalhe);
+        throw ImagemError(QStringLiteral("Falha ao baixar a imagem: ") + Rede_Falha(rc, erro));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

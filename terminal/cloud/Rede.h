@@ -14,6 +14,11 @@ typedef void CURL;
 // itself is never switched off.
 void Rede_Autoridades(CURL* curl);
 
+// A failed transfer (libcurl's code and its error buffer, empty when it wrote none) in the
+// operator's words: what went wrong, then libcurl's own text in parentheses for whoever
+// looks into it.
+QString Rede_Falha(int codigo, const char* detalhe);
+
 // True on the user-interface thread (or with no application at all): calls there end
 // within their time-out overall, while the synchronisation worker keeps its longer limits.
 bool Rede_Na_Interface();

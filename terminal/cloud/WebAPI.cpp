@@ -389,11 +389,9 @@ TResposta WebAPI_Enviar(const TSettings& cfg, const QString& base, const TChamad
                 .arg(timeout),
             resposta.texto, WebAPIError::Conexao);
     if (rc != CURLE_OK) {
-        const QString detalhe =
-            erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw WebAPIError(QStringLiteral("REST request failed: ") + detalhe, resposta.texto,
-                          rc == CURLE_PEER_FAILED_VERIFICATION ? WebAPIError::Certificado
-                                                               : WebAPIError::Conexao);
+        throw WebAPIError(
+            QStringLiteral("REST request failed: ") + Rede_Falha(rc, erro), resposta.texto,
+            rc == CURLE_PEER_FAILED_VERIFICATION ? WebAPIError::Certificado : WebAPIError::Conexao);
     }
     if (resposta.status >= 500)
         throw WebAPIError(textoStatus(recepcao.statusLinha, resposta.status), resposta.texto);

@@ -347,8 +347,9 @@ TEST_F(WebAPISim, FalhasDoServidor) {
         {"500", "500 Internal Server Error", true},
         {"html404", nullptr, false},
         {"json", nullptr, false},
-        {"truncado", "REST request failed: ", false},
-        {"recusar", "REST request failed: ", false},
+        // The connection's failures in the operator's words, libcurl's text after them.
+        {"truncado", "REST request failed: a conexão caiu antes do fim da resposta (", false},
+        {"recusar", "REST request failed: a conexão caiu antes do fim da resposta (", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
@@ -422,7 +423,10 @@ TEST_F(WebAPISim, ConexaoRecusada) {
     const auto e =
         falha([&] { WebAPI_Enviar(cfg, WebAPI_Base("http"), chamada("venda_consultas")); });
     ASSERT_TRUE(e);
-    EXPECT_TRUE(e->message().startsWith("REST request failed: ")) << e->message().toStdString();
+    EXPECT_TRUE(
+        e->message().startsWith("REST request failed: não foi possível conectar ao servidor ("))
+        << e->message().toStdString();
+    EXPECT_TRUE(e->message().endsWith(")")) << e->message().toStdString();
     EXPECT_GT(e->message().size(), QStringLiteral("REST request failed: ").size());
     EXPECT_EQ(e->resposta(), "");
 }
