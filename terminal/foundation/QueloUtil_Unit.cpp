@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -57,7 +58,8 @@ struct Decimal15 {
 // that reads back as the value, when it has 15 digits or fewer, is those digits: the value
 // differs from it by half a unit of its own last binary place at most, far less than half
 // a unit of the 15th decimal digit, so rounding the value to 15 digits gives that text.
-// Otherwise (16 or 17 digits) the rounding is Qt's, as for decimal15.
+// Otherwise (16 or 17 digits) the digits are the value rounded to 15, as Qt rounds them
+// for decimal15.
 int digitos15(double valor, char (&digitos)[15]) {
     char texto[32];
     const auto curto =
@@ -67,8 +69,25 @@ int digitos15(double valor, char (&digitos)[15]) {
     const char* p = texto;
     for (; p < curto.ptr && *p != 'e'; ++p)
         if (*p != '.' && n++ < 15) digitos[n - 1] = *p;
-    if (n <= 15) {
+    // (A subnormal value has fewer binary places than that: its shortest text may be
+    // shorter than its 15 digits.)
+    if (n <= 15 && (valor == 0 || valor >= std::numeric_limits<double>::min())) {
         std::fill(digitos + n, digitos + 15, '0');
+        return std::atoi(p + 1);
+    }
+    // Both roundings to 15 digits are exact, so they agree unless the value lies exactly
+    // halfway, where Qt rounds away from zero and to_chars to even. Halfway means a 16th
+    // digit of 5 and nothing after it: its 16-digit text ends in 5.
+    const auto d16 =
+        std::to_chars(texto, texto + sizeof texto - 1, valor, std::chars_format::scientific, 15);
+    const char* e16 = std::find(texto, d16.ptr, 'e');
+    if (e16[-1] != '5') {
+        const auto d15 = std::to_chars(texto, texto + sizeof texto - 1, valor,
+                                       std::chars_format::scientific, 14);
+        *d15.ptr = '\0';
+        n = 0;
+        for (p = texto; *p != 'e'; ++p)
+            if (*p != '.') digitos[n++] = *p;
         return std::atoi(p + 1);
     }
     const QByteArray e = QByteArray::number(valor, 'e', 14); // d.dddddddddddddde±x

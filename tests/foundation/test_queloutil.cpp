@@ -189,6 +189,9 @@ TEST(QueloUtil, FormatFloatRoundsHalfAwayFromZeroAndGroupsThousands) {
         // 17 digits read back as 15; an exact half at the 15th digit goes up
         {m2, 0.1 + 0.2, u"0,30"_s},
         {u"0.0000,"_s, 1234567890123.125, u"1.234.567.890.123,1300"_s},
+        {u"0.0000,"_s, 1234567890123.4567, u"1.234.567.890.123,4600"_s},
+        {m2, 1.1 + 2.2, u"3,30"_s},    // 3.3000000000000003, a running total
+        {m2, 4.35 * 100, u"435,00"_s}, // 434.99999999999994
         {m2, 1e-20, u"0,00"_s},
         {u"0.000,"_s, 1234567.8915, u"1.234.567,892"_s},
         {u"0.000,"_s, 0.0005, u"0,001"_s},
