@@ -189,6 +189,10 @@ def registrar(j):
                                   marca, prazo=30)
             j.verifica("Os dados da empresa foram mantidos como estavam." in mensagem,
                        "%s: a mensagem não diz que os dados ficaram: %r", modo, mensagem)
+            if modo == "truncado":
+                # What went wrong, in the operator's words.
+                j.verifica("a conexão caiu antes do fim da resposta" in mensagem,
+                           "truncado: a mensagem não diz que a conexão caiu: %r", mensagem)
             c.foto("sincronia_completa_%s" % modo)
             c.tecla("Return")
             c.espera_foco("Edt_Prod_Busca")
