@@ -92,6 +92,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The pages' controls made and laid out (Clientes_Lista_Paginas.cpp).
+    void Criar_Lista();
+    void Criar_Cadastro();
     void Mostrar_Pagina(QWidget* pagina);
     // The states and cities into their boxes, the first time the form needs them.
     void Preencher_Listas();
