@@ -96,8 +96,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The controls made and laid out (Lista_Tab_Paineis.cpp).
     void Criar_Barra();
     void Criar_Visualizacao(QWidget* pai);
+    void Criar_Botoes(); // the actions, in m_botoes, which Arrumar_Botoes fills
     void Linha_Atual_Mudou();
     // The buttons in as few rows as the preview's width allows.
     void Arrumar_Botoes();
