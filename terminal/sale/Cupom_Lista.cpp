@@ -152,12 +152,13 @@ void CupomView::doItemsLayout() {
 // rows' areas measured to be painted, a scroll of its own before the one asked here, a
 // look whether the row opens an editor. The selection model changes quietly, and the
 // list is painted whole. With an assistive technology listening, the table's own way,
-// which tells it of the row.
+// which tells it of the row; and the same for a list not shown, which the table scrolls
+// to its current row once it shows.
 void CupomView::Selecionar_Ultima() {
     const int linhas = model() ? model()->rowCount(rootIndex()) : 0;
     if (linhas == 0 || !selectionModel()) return;
     const QModelIndex ultima = model()->index(linhas - 1, 0, rootIndex());
-    if (QAccessible::isActive()) {
+    if (QAccessible::isActive() || !isVisible()) {
         setCurrentIndex(ultima);
         scrollTo(ultima);
         return;

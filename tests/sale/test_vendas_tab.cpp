@@ -371,6 +371,18 @@ TEST(VendasTab, TheItemListPaintsEachRowWhereItsClickFindsIt) {
     ASSERT_EQ(naTela(clicada.row()), marcada);
     ultimaAVista("depois de um clique");
     EXPECT_NE(naTela(clicada.row()), marcada);
+    // Rows entered while the list is hidden (another tab in front): shown again, it
+    // stands at its last row.
+    lista.hide();
+    for (int i = 41; i < 60; ++i)
+        modelo.Acrescentar(item(i), QStringLiteral("0.00,"));
+    lista.Selecionar_Ultima();
+    lista.show();
+    QApplication::processEvents();
+    const QModelIndex ultima = modelo.index(modelo.rowCount() - 1);
+    EXPECT_EQ(lista.currentIndex(), ultima);
+    EXPECT_TRUE(lista.viewport()->rect().contains(lista.visualRect(ultima)));
+    EXPECT_EQ(naTela(ultima.row()), marcada);
 }
 
 TEST(VendasTab, RemovalShrinksTheSaleDiscountInProportion) {
