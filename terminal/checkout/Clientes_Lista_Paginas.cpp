@@ -46,14 +46,8 @@ void TClientes_Lista::Criar_Lista() {
     lista->setContentsMargins(0, 0, 0, 0);
     lista->setSpacing(10);
     auto* busca = new QHBoxLayout;
-    Edt_Busca = new QLineEdit(Tb_Lista);
-    Edt_Busca->setObjectName(QStringLiteral("Edt_Busca"));
-    Edt_Busca->setPlaceholderText(QStringLiteral("Código, CPF/CNPJ, RG/IE, nome ou apelido"));
-    Edt_Busca->setMinimumHeight(52);
-    Edt_Busca->setStyleSheet(
-        QStringLiteral("QLineEdit { font-size: 18pt; padding: 4px 10px; border: 2px solid #45A3CE;"
-                       " border-radius: 6px; }"));
-    Edt_Busca->installEventFilter(this);
+    Edt_Busca = caixa_busca(QStringLiteral("Edt_Busca"),
+                            QStringLiteral("Código, CPF/CNPJ, RG/IE, nome ou apelido"), Tb_Lista);
     busca->addWidget(Edt_Busca, 1);
     SpeedButton2 =
         botao(QStringLiteral("+"), QStringLiteral("#45A3CE"), QStringLiteral("SpeedButton2"));
@@ -66,16 +60,8 @@ void TClientes_Lista::Criar_Lista() {
     lista->addLayout(busca);
 
     m_modelo = new TClientes_Modelo(this);
-    Lbx_Cupom = new QListView(Tb_Lista);
-    Lbx_Cupom->setObjectName(QStringLiteral("Lbx_Cupom"));
-    Lbx_Cupom->setModel(m_modelo);
+    Lbx_Cupom = lista_linhas(m_modelo, Tb_Lista);
     Lbx_Cupom->setItemDelegate(new TClientes_Delegate(*m_modelo, Lbx_Cupom));
-    Lbx_Cupom->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lbx_Cupom->setUniformItemSizes(true);
-    Lbx_Cupom->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    Lbx_Cupom->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Lbx_Cupom->setStyleSheet(QStringLiteral("QListView { border: 1px solid #CFD8DC; }"));
-    Lbx_Cupom->installEventFilter(this);
     lista->addWidget(Lbx_Cupom, 1);
 
     auto* botoes = new QHBoxLayout;

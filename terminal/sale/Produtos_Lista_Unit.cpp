@@ -160,14 +160,9 @@ TProdutos_Lista::TProdutos_Lista(db::Connection& conexao, const TSettings& confi
 
     auto* busca = new QHBoxLayout;
     busca->setSpacing(8);
-    Edt_Prod_Busca = new QLineEdit(Rct_Painel);
-    Edt_Prod_Busca->setObjectName(QStringLiteral("Edt_Prod_Busca"));
-    Edt_Prod_Busca->setPlaceholderText(QStringLiteral("Código, código de barras, nome ou marca"));
-    Edt_Prod_Busca->setMinimumHeight(52);
-    Edt_Prod_Busca->setStyleSheet(
-        QStringLiteral("QLineEdit { font-size: 18pt; padding: 4px 10px; border: 2px solid #45A3CE;"
-                       " border-radius: 6px; }"));
-    Edt_Prod_Busca->installEventFilter(this);
+    Edt_Prod_Busca =
+        caixa_busca(QStringLiteral("Edt_Prod_Busca"),
+                    QStringLiteral("Código, código de barras, nome ou marca"), Rct_Painel);
     busca->addWidget(Edt_Prod_Busca, 1);
     Btn_Prod_Busca = new QPushButton(Rct_Painel);
     Btn_Prod_Busca->setObjectName(QStringLiteral("Btn_Prod_Busca"));
@@ -189,16 +184,8 @@ TProdutos_Lista::TProdutos_Lista(db::Connection& conexao, const TSettings& confi
     Corpo()->addWidget(Lab_Aviso);
 
     m_modelo = new TProdutos_Modelo(this);
-    Lbx_Cupom = new QListView(Rct_Painel);
-    Lbx_Cupom->setObjectName(QStringLiteral("Lbx_Cupom"));
-    Lbx_Cupom->setModel(m_modelo);
+    Lbx_Cupom = lista_linhas(m_modelo, Rct_Painel);
     Lbx_Cupom->setItemDelegate(new TProdutos_Delegate(*m_modelo, m_config, Lbx_Cupom));
-    Lbx_Cupom->setSelectionMode(QAbstractItemView::SingleSelection);
-    Lbx_Cupom->setUniformItemSizes(true);
-    Lbx_Cupom->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    Lbx_Cupom->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Lbx_Cupom->setStyleSheet(QStringLiteral("QListView { border: 1px solid #CFD8DC; }"));
-    Lbx_Cupom->installEventFilter(this);
     Corpo()->addWidget(Lbx_Cupom, 1);
 
     auto* botoes = new QHBoxLayout;

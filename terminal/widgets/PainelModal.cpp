@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,6 +78,31 @@ QPushButton* PainelModal::botao(const QString& texto, const QString& cor, const 
                                     "QPushButton:pressed { background: %2; }")
                          .arg(cor, QColor(cor).darker(120).name()));
     return b;
+}
+
+QLineEdit* PainelModal::caixa_busca(const QString& nome, const QString& dica, QWidget* pai) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setPlaceholderText(dica);
+    e->setMinimumHeight(52);
+    e->setStyleSheet(
+        QStringLiteral("QLineEdit { font-size: 18pt; padding: 4px 10px; border: 2px solid #45A3CE;"
+                       " border-radius: 6px; }"));
+    e->installEventFilter(this);
+    return e;
+}
+
+QListView* PainelModal::lista_linhas(QAbstractItemModel* modelo, QWidget* pai) {
+    auto* l = new QListView(pai);
+    l->setObjectName(QStringLiteral("Lbx_Cupom"));
+    l->setModel(modelo);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setStyleSheet(QStringLiteral("QListView { border: 1px solid #CFD8DC; }"));
+    l->installEventFilter(this);
+    return l;
 }
 
 void PainelModal::Entrada(int duracao, std::function<QPoint(const QRect& alvo)> inicio) {

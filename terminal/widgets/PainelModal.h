@@ -6,6 +6,9 @@
 
 class QHBoxLayout;
 class QLabel;
+class QAbstractItemModel;
+class QLineEdit;
+class QListView;
 class QPropertyAnimation;
 class QPushButton;
 class QVBoxLayout;
@@ -31,6 +34,13 @@ public:
     QPushButton* botao(const QString& texto, const QString& cor, const QString& nome);
     // A field's caption on the panel, in bold 15 pt.
     QLabel* legenda(const QString& texto);
+    // The search box of a list window, in large type with a blue frame; the window sees
+    // its keys first.
+    QLineEdit* caixa_busca(const QString& nome, const QString& dica, QWidget* pai);
+    // The rows of a list window ("Lbx_Cupom"): one chosen at a time, rows of one height
+    // scrolled by the pixel, framed in grey; the window sees its keys first and gives it
+    // the delegate that paints the rows.
+    QListView* lista_linhas(QAbstractItemModel* modelo, QWidget* pai);
 
 protected:
     // Every opening then covers the parent's window.
