@@ -31,6 +31,15 @@ void maiusculas(QLineEdit* e) {
     });
 }
 
+// The line of a page's keys, between its two buttons.
+QLabel* dicaTeclas(const QString& texto, QWidget* pai) {
+    auto* l = new QLabel(texto, pai);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
+    l->setWordWrap(true);
+    return l;
+}
+
 const char* const Estilo_Campo =
     "QLineEdit, QComboBox, QDateEdit { font-size: 16pt; padding: 3px 8px; min-height: 40px;"
     " border: 2px solid #B0BEC5; border-radius: 5px; }"
@@ -73,12 +82,10 @@ void TClientes_Lista::Criar_Lista() {
         "QPushButton:hover, QPushButton:pressed { background: #808080; color: white; }"));
     Rct_BtCancel->setMinimumSize(200, 54);
     botoes->addWidget(Rct_BtCancel);
-    auto* teclas = new QLabel(
-        QStringLiteral("↑ ↓ escolher   Enter vender   Insert cadastrar   Esc cancelar"), Tb_Lista);
-    teclas->setAlignment(Qt::AlignCenter);
-    teclas->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
-    teclas->setWordWrap(true);
-    botoes->addWidget(teclas, 1);
+    botoes->addWidget(
+        dicaTeclas(QStringLiteral("↑ ↓ escolher   Enter vender   Insert cadastrar   Esc cancelar"),
+                   Tb_Lista),
+        1);
     Rct_BtVender =
         botao(QStringLiteral("VENDER"), QStringLiteral("#2E8B57"), QStringLiteral("Rct_BtVender"));
     Rct_BtVender->setStyleSheet(QStringLiteral(
@@ -215,14 +222,12 @@ void TClientes_Lista::Criar_Cadastro() {
     Rct_Bt_Voltar->setStyleSheet(Rct_BtCancel->styleSheet());
     Rct_Bt_Voltar->setMinimumSize(200, 54);
     botoesCad->addWidget(Rct_Bt_Voltar);
-    auto* teclasCad = new QLabel(
-        QStringLiteral(
-            "Enter  próximo    F2  gerar CPF    F3  buscar CEP    F5  salvar    Esc  voltar"),
-        Tb_Cad);
-    teclasCad->setAlignment(Qt::AlignCenter);
-    teclasCad->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 11pt;"));
-    teclasCad->setWordWrap(true);
-    botoesCad->addWidget(teclasCad, 1);
+    botoesCad->addWidget(
+        dicaTeclas(
+            QStringLiteral(
+                "Enter  próximo    F2  gerar CPF    F3  buscar CEP    F5  salvar    Esc  voltar"),
+            Tb_Cad),
+        1);
     Rec_Bt_Salvar =
         botao(QStringLiteral("SALVAR"), QStringLiteral("#2E8B57"), QStringLiteral("Rec_Bt_Salvar"));
     Rec_Bt_Salvar->setMinimumSize(200, 54);
