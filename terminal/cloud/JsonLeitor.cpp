@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -48,10 +49,12 @@ public:
     explicit ChaveUtf8(const QString& chave) {
         const qsizetype n = chave.size();
         if (n <= qsizetype(sizeof m_curta)) {
-            const ushort* p = chave.utf16();
+            // constData(), not utf16(): a key written as a literal has no terminating
+            // zero, and utf16() would copy it to add one, at every lookup.
+            const QChar* p = chave.constData();
             qsizetype i = 0;
-            for (; i < n && p[i] < 0x80; ++i)
-                m_curta[i] = char(p[i]);
+            for (; i < n && p[i].unicode() < 0x80; ++i)
+                m_curta[i] = char(p[i].unicode());
             if (i == n) {
                 m_view = std::string_view(m_curta, size_t(n));
                 return;
@@ -122,6 +125,10 @@ QString aspas(const QString& chave) {
 
 } // namespace
 
+namespace {
+std::atomic<quint64> s_series{0};
+}
+
 struct JsonValor::Ref {
     simdjson::dom::parser parser;
     QByteArray json; // UTF-8 with the parser's padding after it
@@ -134,6 +141,8 @@ struct JsonValor::Ref {
     // their elements on first use, so the catalogue's loops stay linear.
     mutable std::mutex mutex;
     mutable std::unordered_map<ChaveElemento, std::vector<element>, HashElemento> indices;
+    // Tells this document apart from any other, even one made later at the same address.
+    const quint64 serie = ++s_series;
 
     [[noreturn]] void falhar(const QString& mensagem) const {
         if (!textoPronto) throw WebAPIError(mensagem, QString::fromUtf8(json.constData(), tamanho));
@@ -229,24 +238,93 @@ bool JsonValor::isNull() const {
 
 namespace {
 
-// The value under a key: false when the key is missing (or this is not an object).
-bool buscar(const element& e, const QString& chave, element& saida) {
+// The fields of the object this thread looked into last. A catalogue's element is asked
+// for some twenty keys in a row, mostly in the order they come in: walking the object
+// from its first field for each (as the parser's own lookup does) took half of the
+// reading. The fields are noted once, and each lookup starts after the field found last.
+// Keys are a few bytes long: compared here, without a call.
+inline bool iguais(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+struct Campos {
+    static constexpr int MAXIMO = 40; // a larger object is walked as it stands
+    struct Campo {
+        std::string_view chave;
+        element valor;
+    };
+    quint64 documento = 0; // Ref::serie
+    ChaveElemento objeto;
+    int n = -1;          // -1: nothing noted
+    bool unicas = false; // no key twice: a match anywhere is the first one
+    int proxima = 0;
+    Campo campos[MAXIMO];
+
+    bool notar(quint64 serie, const element& e, const simdjson::dom::object& o) {
+        documento = serie;
+        objeto = chaveDe(e);
+        n = -1;
+        int i = 0;
+        for (auto f = o.begin(); f != o.end(); ++f) {
+            if (i == MAXIMO) return false;
+            campos[i++] = {f.key(), f.value()};
+        }
+        n = i;
+        proxima = 0;
+        unicas = true;
+        for (int a = 1; a < n && unicas; ++a)
+            for (int b = 0; b < a; ++b)
+                if (iguais(campos[a].chave, campos[b].chave)) {
+                    unicas = false;
+                    break;
+                }
+        return true;
+    }
+};
+thread_local Campos t_campos;
+
+// The value under a key: false when the key is missing (or this is not an object). With
+// a key twice, the first one counts.
+bool buscar(quint64 serie, const element& e, const QString& chave, element& saida) {
     simdjson::dom::object objeto;
     if (e.get_object().get(objeto)) return false;
-    return !objeto.at_key(ChaveUtf8(chave).view()).get(saida);
+    const ChaveUtf8 utf8(chave);
+    const std::string_view k = utf8.view();
+    Campos& c = t_campos;
+    if ((c.documento != serie || !(c.objeto == chaveDe(e)) || c.n < 0) &&
+        !c.notar(serie, e, objeto))
+        return !objeto.at_key(k).get(saida);
+    const int n = c.n;
+    const int de = c.unicas ? c.proxima : 0;
+    for (int i = de; i < n; ++i)
+        if (iguais(c.campos[i].chave, k)) {
+            c.proxima = i + 1;
+            saida = c.campos[i].valor;
+            return true;
+        }
+    for (int i = 0; i < de; ++i)
+        if (iguais(c.campos[i].chave, k)) {
+            c.proxima = i + 1;
+            saida = c.campos[i].valor;
+            return true;
+        }
+    return false;
 }
 
 } // namespace
 
 bool JsonValor::contem(const QString& chave) const {
     element v;
-    return m && buscar(carregar(m_el), chave, v);
+    return m && buscar(m->serie, carregar(m_el), chave, v);
 }
 
 JsonValor JsonValor::campo(const QString& chave) const {
     if (!m) throw WebAPIError(QStringLiteral("chave ") + aspas(chave) + QStringLiteral(" ausente"));
     element v;
-    if (!buscar(carregar(m_el), chave, v))
+    if (!buscar(m->serie, carregar(m_el), chave, v))
         m->falhar(QStringLiteral("chave ") + aspas(chave) + QStringLiteral(" ausente"));
     JsonValor r;
     r.m = m;
@@ -387,20 +465,20 @@ QString mensagem(Leitura l, const QString& chave) {
 QString JsonValor::texto(const QString& chave) const {
     if (!m) throw WebAPIError(mensagem(Leitura::Ausente, chave));
     element v;
-    if (!buscar(carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
+    if (!buscar(m->serie, carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
     return valorComoTexto(v);
 }
 
 QString JsonValor::texto(const QString& chave, const QString& padrao) const {
     element v;
-    if (!m || !buscar(carregar(m_el), chave, v) || v.is_null()) return padrao;
+    if (!m || !buscar(m->serie, carregar(m_el), chave, v) || v.is_null()) return padrao;
     return valorComoTexto(v);
 }
 
 double JsonValor::numero(const QString& chave) const {
     if (!m) throw WebAPIError(mensagem(Leitura::Ausente, chave));
     element v;
-    if (!buscar(carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
+    if (!buscar(m->serie, carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
     double d = 0;
     const Leitura l = lerNumero(v, d);
     if (l != Leitura::Ok) m->falhar(mensagem(l, chave));
@@ -409,7 +487,7 @@ double JsonValor::numero(const QString& chave) const {
 
 double JsonValor::numero(const QString& chave, double padrao) const {
     element v;
-    if (!m || !buscar(carregar(m_el), chave, v) || v.is_null()) return padrao;
+    if (!m || !buscar(m->serie, carregar(m_el), chave, v) || v.is_null()) return padrao;
     double d = 0;
     const Leitura l = lerNumero(v, d);
     if (l != Leitura::Ok) m->falhar(mensagem(l, chave));
@@ -419,7 +497,7 @@ double JsonValor::numero(const QString& chave, double padrao) const {
 qint32 JsonValor::inteiro(const QString& chave) const {
     if (!m) throw WebAPIError(mensagem(Leitura::Ausente, chave));
     element v;
-    if (!buscar(carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
+    if (!buscar(m->serie, carregar(m_el), chave, v)) m->falhar(mensagem(Leitura::Ausente, chave));
     qint32 i = 0;
     const Leitura l = lerInteiro(v, i);
     if (l != Leitura::Ok) m->falhar(mensagem(l, chave));
@@ -428,7 +506,7 @@ qint32 JsonValor::inteiro(const QString& chave) const {
 
 qint32 JsonValor::inteiro(const QString& chave, qint32 padrao) const {
     element v;
-    if (!m || !buscar(carregar(m_el), chave, v) || v.is_null()) return padrao;
+    if (!m || !buscar(m->serie, carregar(m_el), chave, v) || v.is_null()) return padrao;
     qint32 i = 0;
     const Leitura l = lerInteiro(v, i);
     if (l != Leitura::Ok) m->falhar(mensagem(l, chave));
@@ -437,7 +515,7 @@ qint32 JsonValor::inteiro(const QString& chave, qint32 padrao) const {
 
 bool JsonValor::textoUtf8(const QString& chave, std::string_view& saida) const {
     element v;
-    if (!m || !buscar(carregar(m_el), chave, v) || !v.is_string()) return false;
+    if (!m || !buscar(m->serie, carregar(m_el), chave, v) || !v.is_string()) return false;
     saida = std::string_view(v);
     return true;
 }

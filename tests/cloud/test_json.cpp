@@ -173,6 +173,48 @@ TEST(JsonValores, NavegacaoPorObjetosEListas) {
     }
 }
 
+// A catalogue element is asked for its keys mostly in their order; any order, a key given
+// twice (the first counts), lookups going from one object to another and from one
+// document to the next all give what the text holds.
+TEST(JsonValores, ChavesEmQualquerOrdem) {
+    QString muitos = QStringLiteral("{");
+    for (int i = 0; i < 60; ++i)
+        muitos += QStringLiteral("\"k%1\":%1,").arg(i);
+    muitos += QStringLiteral("\"k5\":-1}");
+    JsonDocumento doc(QByteArray(R"([{"id":1,"id2":2,"nome":"A","":"vazia","ação":3},
+        {"b":1,"a":2,"b":3,"c":4},{"id2":20,"id":10}])"));
+    JsonDocumento grande(muitos);
+    const JsonValor l = doc.raiz();
+    const JsonValor a = l[0], b = l[1], c = l[2], g = grande.raiz();
+    const struct {
+        const JsonValor& objeto;
+        const char* chave;
+        int valor; // -100: missing
+    } casos[] = {
+        {a, "id", 1},     {a, "id2", 2},  {a, "ação", 3}, {a, "id", 1},  {a, "i", -100},
+        {a, "ids", -100}, {a, "x", -100}, {b, "b", 1},    {b, "c", 4},   {b, "b", 1},
+        {b, "a", 2},      {b, "b", 1},    {c, "id", 10},  {a, "id2", 2}, {c, "id2", 20},
+        {g, "k59", 59},   {g, "k5", 5},   {g, "k0", 0},   {a, "id", 1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.chave);
+        const QString chave = QString::fromUtf8(caso.chave);
+        if (caso.valor == -100) {
+            EXPECT_EQ(caso.objeto.inteiro(chave, -100), -100);
+            continue;
+        }
+        EXPECT_TRUE(caso.objeto.contem(chave));
+        EXPECT_EQ(caso.objeto.inteiro(chave), caso.valor);
+    }
+    EXPECT_EQ(a.texto(QString()), "vazia");
+    EXPECT_EQ(a.texto("nome"), "A");
+    // Documents one after another, each perhaps where the last one was.
+    for (int i = 0; i < 3; ++i) {
+        JsonDocumento d(QByteArray(R"({"x":)") + QByteArray::number(i) + "}");
+        EXPECT_EQ(d.raiz().inteiro("x"), i);
+    }
+}
+
 TEST(JsonValores, ValoresCopiadosSobrevivemAoDocumento) {
     JsonValor item;
     {
