@@ -1,5 +1,6 @@
 #include "Sincronia_Completa.h"
 
+#include "foundation/Busca_Montagem.h"
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
 #include "foundation/Schema.h"
@@ -56,6 +57,8 @@ QString Sincronia_Banco_Novo(const QString& pastaEmpresa) {
 void Sincronia_Descartar_Novo(const QString& novo) {
     for (const char* fim : {"", "-wal", "-shm", "-journal", ".part"})
         QFile::remove(novo + QLatin1String(fim));
+    for (const QString& arquivo : Busca_Montagem_Arquivos(novo))
+        QFile::remove(arquivo);
 }
 
 void Sincronia_Preparar_Novo(const QString& modelo, const QString& novo) {

@@ -644,7 +644,8 @@ QString Sincronia_DataHora(const QString& texto) {
 }
 
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo) {
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo,
+                      const std::function<void(const QString& tabela)>& gravada) {
     Contexto x{resposta, conexao, tela, passo, {}, novo};
     if (novo) {
         // A database of its own that nobody else reads until it is whole, and that is
@@ -661,7 +662,9 @@ void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conex
         conexao.exec(QStringLiteral("PRAGMA wal_autocheckpoint=400"));
     }
     Secao_Produtos(x);
+    if (gravada) gravada(QStringLiteral("produtos"));
     Secao_Clientes(x);
+    if (gravada) gravada(QStringLiteral("clientes"));
     Secao_Vendedores(x);
     Secao_Cidades(x);
     Secao_Rotas(x);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ISincronia_Tela;
 class TSincronia_Resposta;
 namespace db {
@@ -30,8 +32,11 @@ inline constexpr int Sincronia_Lote = 1000;
 // messages) writes its delete and its rows in one transaction, so a failure or a crash
 // inside it leaves the table as it was. `novo`: `conexao` is a database being built
 // beside the company's, which no one else uses and which a failure throws away.
+// `gravada`, when given, is called with a table's name ("produtos", "clientes") once its
+// section is written whole, before the next section starts.
 void Sincronia_Secoes(const TSincronia_Resposta& resposta, db::Connection& conexao,
-                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo = false);
+                      ISincronia_Tela& tela, TSincronia_Passo& passo, bool novo = false,
+                      const std::function<void(const QString& tabela)>& gravada = {});
 
 // A plan's "periodicidade" in days: "mensal" 30, "Quinzenal" 15, "Semanal" 7, without
 // regard to case; anything else is taken as monthly.

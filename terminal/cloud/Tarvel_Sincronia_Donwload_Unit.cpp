@@ -4,6 +4,7 @@
 #include "cloud/Sincronia_Secoes.h"
 #include "cloud/Terminal_Consulta.h"
 #include "cloud/WebAPI.h"
+#include "foundation/Busca_Montagem.h"
 #include "foundation/Database.h"
 #include "foundation/QueloUtil_Unit.h"
 #include "foundation/Schema.h"
@@ -210,13 +211,30 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
                           datahora.isEmpty() ? QString() : QStringLiteral("Data: ") + datahora);
 
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
+        // The trigram indexes of the tables written, each being made on a thread of its own.
+        std::vector<std::unique_ptr<TBusca_Montagem>> montagens;
         try {
             // The new database of a full run, which nothing else reads yet, gets its name
-            // searches' indexes made from its tables once they are written.
-            if (p.Completa) Busca_Indices_Suspender(conexao);
-            Sincronia_Secoes(*leitura, conexao, tela, passo, p.Completa);
-            if (p.Completa) Schema_Atualizar(conexao);
+            // searches' indexes made from its tables once they are written: the trigram
+            // indexes of a table beside the next sections, the others at the end.
+            if (p.Completa) {
+                Busca_Indices_Suspender(conexao);
+                Sincronia_Secoes(*leitura, conexao, tela, passo, true, [&](const QString& tabela) {
+                    for (const Busca_Indice& i : Busca_Indices_Da_Tabela(tabela))
+                        montagens.push_back(std::make_unique<TBusca_Montagem>(conexao, p.Banco, i));
+                });
+                QStringList adiados;
+                for (const auto& m : montagens)
+                    adiados << m->indice();
+                Schema_Atualizar(conexao, adiados);
+                for (const auto& m : montagens)
+                    m->Instalar(conexao);
+                montagens.clear();
+            } else {
+                Sincronia_Secoes(*leitura, conexao, tela, passo);
+            }
         } catch (...) {
+            montagens.clear();
             // The dump goes on reading the reply's file: it ends before the file goes.
             try {
                 despejo.get();

@@ -447,12 +447,22 @@ void Schema_Criar(db::Connection& connection) {
     transaction.commit();
 }
 
-void Schema_Atualizar(db::Connection& c) {
+QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela) {
+    QList<Busca_Indice> r;
+    for (const IndiceTrigramas& i : Indices_Trigramas)
+        if (tabela == QLatin1String(i.tabela))
+            r.append({QString::fromLatin1(i.indice), tabela, QString::fromLatin1(i.colunas),
+                      ddlTrigramas(i)});
+    return r;
+}
+
+void Schema_Atualizar(db::Connection& c, const QStringList& adiados) {
     bool completo = true;
     for (const char* sql : Indices_Catalogo)
         completo = completo && existe(c, QStringLiteral("index"), nomeIndice(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas)
-        completo = completo && inteiro(c, QString::fromLatin1(i.indice));
+        completo = completo && (adiados.contains(QLatin1String(i.indice)) ||
+                                inteiro(c, QString::fromLatin1(i.indice)));
     if (completo) {
         Busca_Indices_Aplicar(c);
         return;
@@ -463,7 +473,7 @@ void Schema_Atualizar(db::Connection& c) {
         c.exec(QString::fromLatin1(sql));
     for (const IndiceTrigramas& i : Indices_Trigramas) {
         const QString indice = QString::fromLatin1(i.indice);
-        if (inteiro(c, indice)) continue;
+        if (adiados.contains(indice) || inteiro(c, indice)) continue;
         // A piece missing means the index may have missed writes: it is made anew and
         // filled once from the table.
         descartar(c, indice);

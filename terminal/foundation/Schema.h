@@ -33,8 +33,21 @@ void Schema_Criar_Arquivo(const QString& path);
 QStringList Schema_Indices_Busca();
 // Gives a company database made before those indexes existed what it lacks, filling the
 // trigram indexes once from their tables, in one transaction; then brings them up to date
-// (Busca_Indices_Aplicar).
-void Schema_Atualizar(db::Connection& connection);
+// (Busca_Indices_Aplicar). The trigram indexes named in `adiados` are left missing: the
+// caller puts them in afterwards (TBusca_Montagem).
+void Schema_Atualizar(db::Connection& connection, const QStringList& adiados = {});
+
+// A trigram index of the name searches: its table, the columns it holds ("produto,
+// marca"), and the statements that make it (its FTS5 table first, then its queue and its
+// triggers).
+struct Busca_Indice {
+    QString indice;
+    QString tabela;
+    QString colunas;
+    QStringList ddl;
+};
+// The trigram indexes of the table `tabela` (none for a table without one).
+QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela);
 
 // Moves the rows written since (noted by the triggers) into the trigram indexes, at the
 // cost of indexing them at once: for the end of a synchronisation, or any large write.
