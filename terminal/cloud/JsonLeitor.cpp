@@ -23,6 +23,7 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<element>);
 static_assert(sizeof(element) == 2 * sizeof(void*));
+static_assert(Json_Folga >= simdjson::SIMDJSON_PADDING);
 
 // The identity of an element in its document (its bytes), for the arrays' index.
 struct ChaveElemento {
@@ -126,11 +127,39 @@ QString aspas(const QString& chave) {
 } // namespace
 
 namespace {
+
 std::atomic<quint64> s_series{0};
-}
+
+// Parsers kept for this thread's next documents. A parser holds buffers several times
+// the size of the text it parsed; the catalogue parses one run of elements after another,
+// and a parser of its own for each made the memory be asked for, touched and given back
+// at every run.
+class Parsers {
+public:
+    static constexpr size_t GUARDADOS = 2;
+    static constexpr size_t CAPACIDADE = 16u << 20; // a larger one is given back
+
+    std::unique_ptr<simdjson::dom::parser> tomar() {
+        if (m_livres.empty()) return std::make_unique<simdjson::dom::parser>();
+        std::unique_ptr<simdjson::dom::parser> p = std::move(m_livres.back());
+        m_livres.pop_back();
+        return p;
+    }
+    void devolver(std::unique_ptr<simdjson::dom::parser> p) {
+        if (p && m_livres.size() < GUARDADOS && p->capacity() <= CAPACIDADE)
+            m_livres.push_back(std::move(p));
+    }
+
+private:
+    std::vector<std::unique_ptr<simdjson::dom::parser>> m_livres;
+};
+thread_local Parsers t_parsers;
+
+} // namespace
 
 struct JsonValor::Ref {
-    simdjson::dom::parser parser;
+    std::unique_ptr<simdjson::dom::parser> parser = t_parsers.tomar();
+    ~Ref() { t_parsers.devolver(std::move(parser)); }
     QByteArray json; // UTF-8 with the parser's padding after it
     element raiz;
     QString texto;
@@ -168,7 +197,7 @@ std::shared_ptr<Ref> analisar(QByteArray utf8, const QString& texto, bool textoP
     utf8.append(qsizetype(simdjson::SIMDJSON_PADDING), '\0');
     ref->json = std::move(utf8);
     ref->tamanho = qsizetype(tamanho);
-    if (const auto erro = ref->parser.parse(ref->json.constData(), tamanho, false).get(ref->raiz))
+    if (const auto erro = ref->parser->parse(ref->json.constData(), tamanho, false).get(ref->raiz))
         ref->falhar(QStringLiteral("Resposta inválida: ") +
                     QString::fromUtf8(simdjson::error_message(erro)));
     return ref;
@@ -182,11 +211,13 @@ JsonDocumento::JsonDocumento(const QString& texto) : m(std::make_unique<Impl>())
 
 // The text is decoded only when a failure or texto() asks for it: the catalogue parses
 // hundreds of megabytes this way, a run of elements at a time.
-JsonDocumento::JsonDocumento(const QByteArray& utf8) : m(std::make_unique<Impl>()) {
+JsonDocumento::JsonDocumento(const QByteArray& utf8) : JsonDocumento(QByteArray(utf8)) {}
+
+JsonDocumento::JsonDocumento(QByteArray&& utf8) : m(std::make_unique<Impl>()) {
     if (aparado(std::string_view(utf8.constData(), size_t(utf8.size()))).empty())
         throw WebAPIError(QStringLiteral("Resposta inválida: texto vazio"),
                           QString::fromUtf8(utf8));
-    m->ref = analisar<JsonValor::Ref>(utf8, QString(), false);
+    m->ref = analisar<JsonValor::Ref>(std::move(utf8), QString(), false);
     m_textoPronto = false;
 }
 

@@ -15,11 +15,17 @@
 // reply text.
 class JsonValor;
 
+// The bytes the parser reads past the end of a text.
+inline constexpr int Json_Folga = 64;
+
 class JsonDocumento {
 public:
     // Parses the text; throws WebAPIError when it is empty or not JSON.
     explicit JsonDocumento(const QString& texto);
     explicit JsonDocumento(const QByteArray& utf8); // UTF-8
+    // The same, taking the bytes over: with room for Json_Folga bytes after them, they are
+    // parsed where they are, without a copy.
+    explicit JsonDocumento(QByteArray&& utf8);
     ~JsonDocumento();
     JsonDocumento(const JsonDocumento&) = delete;
     JsonDocumento& operator=(const JsonDocumento&) = delete;

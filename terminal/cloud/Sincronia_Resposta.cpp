@@ -564,11 +564,13 @@ JsonValor TSincronia_Resposta::Lista::pedaco(int de, int ate) const {
     const qint64 n = ultima.fim - primeira.inicio;
     QFile f(m_arquivo);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(primeira.inicio)) falhaLeitura(f);
-    QByteArray texto(qsizetype(n) + 2, Qt::Uninitialized);
+    QByteArray texto;
+    texto.reserve(qsizetype(n) + 2 + Json_Folga);
+    texto.resize(qsizetype(n) + 2);
     texto[0] = '[';
     if (f.read(texto.data() + 1, n) != n) falhaLeitura(f);
     texto[qsizetype(n) + 1] = ']';
-    const JsonDocumento documento(texto);
+    const JsonDocumento documento(std::move(texto));
     return documento.raiz();
 }
 
