@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
+#include "platform/Platform.h"
 
 #include <QFile>
 
@@ -80,6 +81,9 @@ TBusca_Montagem::~TBusca_Montagem() {
 }
 
 void TBusca_Montagem::montar() noexcept {
+    // The sections being written meanwhile are what the run waits for; the index is only
+    // needed at the end, and takes the processor when they leave it.
+    Platform::lowerThreadPriority();
     sqlite3* db = nullptr;
     try {
         remover(m_arquivo);
@@ -97,7 +101,7 @@ void TBusca_Montagem::montar() noexcept {
         }
         // A file thrown away once copied: nothing to recover after a failure.
         executar(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
-        executar(db, m_indice.ddl.first().toUtf8());
+        executar(db, m_indice.ddlSemTextos.toUtf8());
         executar(db, QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('hashsize', %2)")
                          .arg(m_indice.indice)
                          .arg(Busca_Indice_Memoria)
@@ -171,6 +175,13 @@ void TBusca_Montagem::Instalar(db::Connection& c) {
             c.exec(QStringLiteral("DELETE FROM main.%1; INSERT INTO main.%1 SELECT * FROM "
                                   "montagem.%1")
                        .arg(tabela));
+        // The index's copy of the texts, which the one made apart goes without.
+        QStringList copia;
+        for (int i = 0; i < m_colunas; ++i)
+            copia << QStringLiteral("c%1").arg(i);
+        c.exec(QStringLiteral("INSERT INTO main.%1_content (id, %2) SELECT id, %3 FROM main.%4")
+                   .arg(m_indice.indice, copia.join(QStringLiteral(", ")), m_indice.colunas,
+                        m_indice.tabela));
         t.commit();
     } catch (...) {
         try {

@@ -340,6 +340,12 @@ QString fila(const QString& indice) {
 // the size, and enough, as the LIKE decides. The index keeps its own copy of the texts, so
 // that a row's old pieces can be dropped whatever happened to the row since (an INSERT OR
 // REPLACE deletes the row it replaces without running delete triggers).
+QString ddlIndice(const QString& indice, const QString& colunas, bool semTextos) {
+    return QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
+                          "detail=none, columnsize=0%3)")
+        .arg(indice, colunas, semTextos ? QStringLiteral(", content=''") : QString());
+}
+
 QStringList ddlTrigramas(const IndiceTrigramas& i) {
     const QString indice = QString::fromLatin1(i.indice);
     const QString tabela = QString::fromLatin1(i.tabela);
@@ -356,9 +362,7 @@ QStringList ddlTrigramas(const IndiceTrigramas& i) {
         mudou << QStringLiteral("(old.%1 IS NOT new.%1)").arg(c);
     }
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram', "
-                       "detail=none, columnsize=0)")
-            .arg(indice, colunas),
+        ddlIndice(indice, colunas, false),
         QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(fila(indice)),
         QStringLiteral("CREATE TRIGGER %1_inserir AFTER INSERT ON %2 WHEN NOT EXISTS "
                        "(SELECT 1 FROM %1_content WHERE (id = new.id) AND %3) BEGIN\n    %4\nEND")
@@ -451,8 +455,10 @@ QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela) {
     QList<Busca_Indice> r;
     for (const IndiceTrigramas& i : Indices_Trigramas)
         if (tabela == QLatin1String(i.tabela))
-            r.append({QString::fromLatin1(i.indice), tabela, QString::fromLatin1(i.colunas),
-                      ddlTrigramas(i)});
+            r.append(
+                {QString::fromLatin1(i.indice), tabela, QString::fromLatin1(i.colunas),
+                 ddlTrigramas(i),
+                 ddlIndice(QString::fromLatin1(i.indice), QString::fromLatin1(i.colunas), true)});
     return r;
 }
 

@@ -45,6 +45,9 @@ struct Busca_Indice {
     QString tabela;
     QString colunas;
     QStringList ddl;
+    // Its FTS5 table without the copy of the texts that it keeps in "<indice>_content"
+    // (columns c0, c1 ...): the same pieces in the same tables, made in half the time.
+    QString ddlSemTextos;
 };
 // The trigram indexes of the table `tabela` (none for a table without one).
 QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela);
