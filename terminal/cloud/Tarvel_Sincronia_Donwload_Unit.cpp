@@ -22,12 +22,6 @@
 #include <memory>
 #include <thread>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 std::atomic<bool> s_ativa{false};
@@ -47,10 +41,8 @@ std::future<void> Gravar_JSON(const TSincronia_Resposta& resposta, const QString
         throw FileError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
                             .arg(QDir::toNativeSeparators(arquivo), f->errorString()));
     return std::async(std::launch::async, [f, &resposta, arquivo] {
-#ifdef Q_OS_LINUX
         // Only a diagnostic: it takes the processor when the sections leave it.
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-#endif
+        Platform::lowerThreadPriority();
         resposta.Despejar(*f);
         f->close();
         if (f->error() != QFileDevice::NoError)

@@ -23,6 +23,10 @@
 #include <stdio.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#endif
 
 namespace Platform {
 
@@ -68,15 +72,15 @@ bool shellOpen(const QString& target) {
 bool openInTextEditor(const QString& file) {
 #ifdef Q_OS_WIN
     const QString nativo = QDir::toNativeSeparators(file);
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(
-               nullptr, L"open", L"notepad.exe",
-               reinterpret_cast<const wchar_t*>(nativo.utf16()), nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"notepad.exe",
+                                                   reinterpret_cast<const wchar_t*>(nativo.utf16()),
+                                                   nullptr, SW_SHOWNORMAL)) > 32;
 #else
     // The desktop's own choice first, as the shell's "open" is on Windows; without it,
     // the first of the desktops' text editors that is installed.
-    static const char* const editores[] = {"xdg-open", "gnome-text-editor", "gedit", "mousepad",
-                                           "kate",     "kwrite",            "pluma", "xed",
-                                           "featherpad", "leafpad",         "geany"};
+    static const char* const editores[] = {
+        "xdg-open", "gnome-text-editor", "gedit",   "mousepad", "kate", "kwrite", "pluma",
+        "xed",      "featherpad",        "leafpad", "geany"};
     for (const char* nome : editores) {
         const QString programa = QStandardPaths::findExecutable(QString::fromLatin1(nome));
         if (!programa.isEmpty()) return QProcess::startDetached(programa, {file});
@@ -143,6 +147,19 @@ bool replaceFile(const QString& de, const QString& para) {
         return false;
     sincronizar(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
+#endif
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+void lowerThreadPriority() {
+#ifdef Q_OS_WIN
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif defined(Q_OS_LINUX)
+    // A thread's own nice value, which Linux keeps per thread.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
 #endif
 }
 

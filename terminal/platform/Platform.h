@@ -38,4 +38,8 @@ bool isPrinterShare(const QString& port);
 // and after, so that a power cut leaves one or the other. False when it could not.
 bool replaceFile(const QString& de, const QString& para);
 
+// Lowers the calling thread's priority below the others': work that may wait for a core
+// while the threads the operator waits for have one.
+void lowerThreadPriority();
+
 } // namespace Platform
