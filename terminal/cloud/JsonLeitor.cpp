@@ -269,10 +269,6 @@ bool JsonValor::isNull() const {
 
 namespace {
 
-// The fields of the object this thread looked into last. A catalogue's element is asked
-// for some twenty keys in a row, mostly in the order they come in: walking the object
-// from its first field for each (as the parser's own lookup does) took half of the
-// reading. The fields are noted once, and each lookup starts after the field found last.
 // Keys are a few bytes long: compared here, without a call.
 inline bool iguais(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -281,6 +277,10 @@ inline bool iguais(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The fields of the object this thread looked into last. A catalogue's element is asked
+// for some twenty keys in a row, mostly in the order they come in: walking the object
+// from its first field for each (as the parser's own lookup does) took half of the
+// reading. The fields are noted once, and each lookup starts after the field found last.
 struct Campos {
     static constexpr int MAXIMO = 40; // a larger object is walked as it stands
     struct Campo {
@@ -294,17 +294,34 @@ struct Campos {
     int proxima = 0;
     Campo campos[MAXIMO];
 
+    // The keys of the last object whose keys were checked, each after its size, and what
+    // was found: the elements of a section all have the same keys, and checking them
+    // pair by pair for each element cost more than the lookups themselves.
+    std::string forma;
+    bool formaUnicas = false;
+
     bool notar(quint64 serie, const element& e, const simdjson::dom::object& o) {
         documento = serie;
         objeto = chaveDe(e);
         n = -1;
         int i = 0;
+        size_t pos = 0;
+        bool mesmaForma = true;
         for (auto f = o.begin(); f != o.end(); ++f) {
             if (i == MAXIMO) return false;
-            campos[i++] = {f.key(), f.value()};
+            const std::string_view chave = f.key();
+            campos[i++] = {chave, f.value()};
+            mesmaForma = mesmaForma && pos + 1 + chave.size() <= forma.size() &&
+                         size_t(static_cast<unsigned char>(forma[pos])) == chave.size() &&
+                         iguais(std::string_view(forma).substr(pos + 1, chave.size()), chave);
+            pos += 1 + chave.size();
         }
         n = i;
         proxima = 0;
+        if (mesmaForma && pos == forma.size()) {
+            unicas = formaUnicas;
+            return true;
+        }
         unicas = true;
         for (int a = 1; a < n && unicas; ++a)
             for (int b = 0; b < a; ++b)
@@ -312,6 +329,17 @@ struct Campos {
                     unicas = false;
                     break;
                 }
+        // Only short keys are kept (their size fits the byte before them).
+        forma.clear();
+        for (int a = 0; a < n; ++a) {
+            if (campos[a].chave.size() > 255) {
+                forma.clear();
+                break;
+            }
+            forma += char(campos[a].chave.size());
+            forma += campos[a].chave;
+        }
+        formaUnicas = unicas;
         return true;
     }
 };

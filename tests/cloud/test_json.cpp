@@ -182,10 +182,11 @@ TEST(JsonValores, ChavesEmQualquerOrdem) {
         muitos += QStringLiteral("\"k%1\":%1,").arg(i);
     muitos += QStringLiteral("\"k5\":-1}");
     JsonDocumento doc(QByteArray(R"([{"id":1,"id2":2,"nome":"A","":"vazia","ação":3},
-        {"b":1,"a":2,"b":3,"c":4},{"id2":20,"id":10}])"));
+        {"b":1,"a":2,"b":3,"c":4},{"id2":20,"id":10},{"b":5,"a":6,"c":7},
+        {"b":8,"a":9,"b":10,"c":11}])"));
     JsonDocumento grande(muitos);
     const JsonValor l = doc.raiz();
-    const JsonValor a = l[0], b = l[1], c = l[2], g = grande.raiz();
+    const JsonValor a = l[0], b = l[1], c = l[2], d = l[3], e = l[4], g = grande.raiz();
     const struct {
         const JsonValor& objeto;
         const char* chave;
@@ -194,7 +195,9 @@ TEST(JsonValores, ChavesEmQualquerOrdem) {
         {a, "id", 1},     {a, "id2", 2},  {a, "ação", 3}, {a, "id", 1},  {a, "i", -100},
         {a, "ids", -100}, {a, "x", -100}, {b, "b", 1},    {b, "c", 4},   {b, "b", 1},
         {b, "a", 2},      {b, "b", 1},    {c, "id", 10},  {a, "id2", 2}, {c, "id2", 20},
-        {g, "k59", 59},   {g, "k5", 5},   {g, "k0", 0},   {a, "id", 1},
+        {g, "k59", 59},   {g, "k5", 5},   {g, "k0", 0},   {a, "id", 1},  {d, "c", 7},
+        {d, "b", 5},      {e, "c", 11},   {e, "b", 8},    {d, "c", 7},   {d, "b", 5},
+        {e, "a", 9},      {e, "b", 8},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.chave);
