@@ -236,6 +236,26 @@ private:
     QStringEncoder m_utf8{QStringConverter::Utf8};
 };
 
+// The titles of a run's elements, as UTF-8 one after the other: a text of its own for
+// each of them would cost more than the reading of most elements.
+class Titulos {
+public:
+    void por(std::string_view utf8) {
+        m_bytes.append(utf8);
+        m_fins.push_back(m_bytes.size());
+    }
+    void por(const QString& texto) { por(texto.toUtf8().toStdString()); }
+    size_t size() const { return m_fins.size(); }
+    QString operator[](size_t i) const {
+        const size_t de = i ? m_fins[i - 1] : 0;
+        return QString::fromUtf8(m_bytes.data() + de, qsizetype(m_fins[i] - de));
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<size_t> m_fins;
+};
+
 // A run of elements read ahead of the writing: their rows, their titles for the screen,
 // and the failure that stopped the reading, if one did.
 struct Pedaco {
@@ -244,7 +264,7 @@ struct Pedaco {
     // product's id as a number, any other element's as its text.
     const char* prefixo = "";
     std::vector<double> numeros;
-    std::vector<QString> titulos;
+    Titulos titulos;
     std::exception_ptr falha;
     int linha = 0; // the product step number where the reading stood
 };
@@ -369,8 +389,8 @@ void percorrer(Contexto& x, const TSincronia_Resposta::Lista& lista, bool produt
             for (double n : p->numeros)
                 if (x.tela.Quer_Progresso())
                     x.tela.Update_Progress(prefixo + QString::number(qint64(n)) + u']');
-            for (const QString& id : p->titulos)
-                if (x.tela.Quer_Progresso()) x.tela.Update_Progress(prefixo + id + u']');
+            for (size_t i = 0; i < p->titulos.size(); ++i)
+                if (x.tela.Quer_Progresso()) x.tela.Update_Progress(prefixo + p->titulos[i] + u']');
             if (excluir) {
                 if (p->falha) std::rethrow_exception(p->falha);
                 guardados.push_back(std::move(p));

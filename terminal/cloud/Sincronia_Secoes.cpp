@@ -3,7 +3,8 @@
 #include "cloud/Sincronia_Gravacao.h"
 #include "foundation/QueloUtil_Unit.h"
 
-#include <QSet>
+#include <string>
+#include <unordered_set>
 
 namespace Sincronia_SQL {
 
@@ -148,6 +149,26 @@ Texto dataHora(const JsonValor& e, const QString& chave) {
     std::string_view v;
     if (e.textoUtf8(chave, v) && dataHoraPronta(v)) return deBytes(v);
     return deTexto(Sincronia_DataHora(e.texto(chave)));
+}
+
+// The element's id, as the screen shows it: its text, "0" without one.
+void titulo(const JsonValor& e, Pedaco& p) {
+    std::string_view v;
+    if (e.textoUtf8(QStringLiteral("id"), v))
+        p.titulos.por(v);
+    else
+        p.titulos.por(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+}
+
+// Only the ASCII digits of a required text, as SoNumeros keeps them; read from the
+// reply's own bytes when it is a string (the bytes of other characters are never digits).
+std::string soNumeros(const JsonValor& e, const QString& chave) {
+    std::string_view v;
+    std::string r;
+    if (!e.textoUtf8(chave, v)) return SoNumeros(e.texto(chave)).toStdString();
+    for (const char c : v)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
 }
 
 // A table-wide delete, on the main query object, committed on its own.
@@ -308,12 +329,12 @@ void Secao_Clientes(Contexto& x) {
                       contagem("Clientes            [", lista.tamanho()));
     // In a full run's new database the only customers are those of this reply: a document
     // not met before in it has no row to remove (read on the reader's thread only).
-    QSet<QString> documentos;
+    std::unordered_set<std::string> documentos;
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
         p.prefixo = "Inserindo Clientes...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
-        const QString documento = SoNumeros(e.texto(QStringLiteral("cpf_cnpj")));
+        titulo(e, p);
+        const std::string documento = soNumeros(e, QStringLiteral("cpf_cnpj"));
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const qint32 ativo = e.inteiro(QStringLiteral("ativo"), 0);
         const Texto cod = exigido(e, QStringLiteral("cod"), -1, true);
@@ -341,13 +362,9 @@ void Secao_Clientes(Contexto& x) {
 
         // An element without a document would remove every local customer whose document
         // is empty, those registered here and not yet sent among them.
-        bool apagarDocumento = !documento.isEmpty();
-        if (apagarDocumento && x.novo) {
-            const qsizetype antes = documentos.size();
-            documentos.insert(documento);
-            apagarDocumento = documentos.size() == antes;
-        }
-        if (apagarDocumento) p.lote.linha(apagar, false).texto(DOCUMENTO, documento);
+        bool apagarDocumento = !documento.empty();
+        if (apagarDocumento && x.novo) apagarDocumento = !documentos.insert(documento).second;
+        if (apagarDocumento) p.lote.linha(apagar, false).utf8(DOCUMENTO, documento);
         if (ativo <= 0) { // as for the products
             p.lote.linha(inativo).inteiro(INATIVO, id);
             return;
@@ -359,7 +376,7 @@ void Secao_Clientes(Contexto& x) {
         l.texto(TIPO, tipo);
         nome.em(l, NOME);
         apelido.em(l, APELIDO);
-        l.texto(CPF_CNPJ, documento);
+        l.utf8(CPF_CNPJ, documento);
         endereco.em(l, ENDERECO);
         endereco_obs.em(l, ENDERECO_OBS);
         l.real(GPS_LATITUDE, gps_latitude);
@@ -404,7 +421,7 @@ void Secao_Vendedores(Contexto& x) {
         x, lista, false,
         [&](const JsonValor& e, Pedaco& p) {
             p.prefixo = "Inserindo Vendedor...[";
-            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            titulo(e, p);
             const qint32 id = e.inteiro(QStringLiteral("id"), 0);
             const QString nome = e.texto(QStringLiteral("nome")).toUpper();
             Lote::Linha l = p.lote.linha(ins);
@@ -430,7 +447,7 @@ void Secao_Cidades(Contexto& x) {
 
     percorrer(x, lista, false, [&](const JsonValor& e, Pedaco& p) {
         p.prefixo = "Inserindo Cidades...[";
-        p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+        titulo(e, p);
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const QString uf = e.texto(QStringLiteral("uf")).trimmed();
         const QString cidade = e.texto(QStringLiteral("cidade")).toUpper();
@@ -460,7 +477,7 @@ void Secao_Rotas(Contexto& x) {
         x, lista, false,
         [&](const JsonValor& e, Pedaco& p) {
             p.prefixo = "Inserindo Rotas...[";
-            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            titulo(e, p);
             const qint32 id = e.inteiro(QStringLiteral("id"), 0);
             const QString rota = e.texto(QStringLiteral("rota")).trimmed();
             Lote::Linha l = p.lote.linha(ins);
@@ -495,7 +512,7 @@ void Secao_Planos(Contexto& x) {
         x, lista, false,
         [&](const JsonValor& e, Pedaco& p) {
             p.prefixo = "Planos de Pagamento...[";
-            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            titulo(e, p);
             const qint32 id = e.inteiro(QStringLiteral("id"), 0);
             const QString plano = e.texto(QStringLiteral("plano")).trimmed();
             const QString tipo = e.texto(QStringLiteral("tipo")).trimmed();
@@ -546,7 +563,7 @@ void Secao_Cartoes(Contexto& x) {
         x, lista, false,
         [&](const JsonValor& e, Pedaco& p) {
             p.prefixo = "Cartões de Credito...[";
-            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            titulo(e, p);
             const qint32 id = e.inteiro(QStringLiteral("id"), 0);
             const QString operadora = e.texto(QStringLiteral("operadora")).trimmed();
             // The cloud account spells the credit flag "gredito".
@@ -583,7 +600,7 @@ void Secao_Mensagens(Contexto& x) {
         x, lista, false,
         [&](const JsonValor& e, Pedaco& p) {
             p.prefixo = "Inserindo Mensagens...[";
-            p.titulos.push_back(e.texto(QStringLiteral("id"), QStringLiteral("0")));
+            titulo(e, p);
             const qint32 id = e.inteiro(QStringLiteral("id"), 0);
             const QString tipo = e.texto(QStringLiteral("tipo"));
             const QString dt_update = Sincronia_DataHora(e.texto(QStringLiteral("dt_update")));
