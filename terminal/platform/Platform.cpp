@@ -24,6 +24,8 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #endif
@@ -158,8 +160,13 @@ void lowerThreadPriority() {
 #ifdef Q_OS_WIN
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 #elif defined(Q_OS_LINUX)
-    // A thread's own nice value, which Linux keeps per thread.
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    // Linux's idle class, the one that gives way as Windows' lower priorities do: a core
+    // that runs only such threads counts as free when another thread wakes. With a mere
+    // nice value, two threads that hand work to each other were woken on one core, taking
+    // turns there, while this one kept the other core to itself.
+    sched_param parametro{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &parametro) != 0)
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
 #endif
 }
 
