@@ -150,6 +150,18 @@ public:
         size_t m_base;
     };
 
+    // How much a run holds, and room for as much: a run of elements is much like the one
+    // before it, and growing to its size cost a tenth of the reading.
+    struct Tamanho {
+        size_t passos = 0, valores = 0, textos = 0;
+    };
+    Tamanho tamanho() const { return {m_passos.size(), m_valores.size(), m_textos.size()}; }
+    void reservar(const Tamanho& t) {
+        m_passos.reserve(t.passos);
+        m_valores.reserve(t.valores);
+        m_textos.reserve(t.textos);
+    }
+
     // A statement of the current element; `ultimo` closes the element, and a transaction
     // ends only there (a customer's delete and insert go together).
     Linha linha(Comando& comando, bool ultimo = true) {
@@ -364,8 +376,10 @@ void percorrer(Contexto& x, const TSincronia_Resposta::Lista& lista, bool produt
     std::thread leitor([&] {
         try {
             const int n = lista.tamanho();
+            Lote::Tamanho anterior;
             for (int de = 0; de < n && !fila.cancelada(); de += Sincronia_Lote) {
                 auto p = std::make_unique<Pedaco>();
+                p->lote.reservar(anterior);
                 try {
                     const int ate = std::min(n, de + Sincronia_Lote);
                     const JsonValor pedaco = lista.pedaco(de, ate);
@@ -375,6 +389,7 @@ void percorrer(Contexto& x, const TSincronia_Resposta::Lista& lista, bool produt
                     p->falha = std::current_exception();
                 }
                 const bool parar = bool(p->falha);
+                anterior = p->lote.tamanho();
                 if (!fila.por(std::move(p)) || parar) break;
             }
         } catch (...) {

@@ -171,6 +171,45 @@ std::string soNumeros(const JsonValor& e, const QString& chave) {
     return r;
 }
 
+// The reply's own bytes of a string that is ASCII alone: false for another value or a
+// string with other characters, which then go through QString's rules.
+bool ascii(const JsonValor& e, const QString& chave, std::string_view& v) {
+    if (!e.textoUtf8(chave, v)) return false;
+    for (const char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A required text trimmed (when asked) and cut to `n` characters (n < 0: whole), in
+// capitals: QString's trimmed(), left() and toUpper(), done on the bytes of an ASCII one.
+std::string maiusculas(const JsonValor& e, const QString& chave, bool aparar, int n = -1) {
+    std::string_view v;
+    if (!ascii(e, chave, v)) {
+        QString t = e.texto(chave);
+        if (aparar) t = t.trimmed();
+        if (n >= 0) t = t.left(n);
+        return t.toUpper().toStdString();
+    }
+    auto branco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (aparar) {
+        while (!v.empty() && branco(v.front()))
+            v.remove_prefix(1);
+        while (!v.empty() && branco(v.back()))
+            v.remove_suffix(1);
+    }
+    if (n >= 0 && v.size() > size_t(n)) v = v.substr(0, size_t(n));
+    std::string r(v);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
+// StringToInteger of a required text.
+qint32 inteiroDeTexto(const JsonValor& e, const QString& chave) {
+    std::string_view v;
+    return ascii(e, chave, v) ? StringToInteger(v) : StringToInteger(e.texto(chave));
+}
+
 // A table-wide delete, on the main query object, committed on its own.
 void excluir(Contexto& x, const QString& sql) {
     x.passo.Ultimo_SQL = sql;
@@ -338,7 +377,7 @@ void Secao_Clientes(Contexto& x) {
         const qint32 id = e.inteiro(QStringLiteral("id"), 0);
         const qint32 ativo = e.inteiro(QStringLiteral("ativo"), 0);
         const Texto cod = exigido(e, QStringLiteral("cod"), -1, true);
-        const QString tipo = e.texto(QStringLiteral("tipo")).trimmed().toUpper();
+        const std::string tipo = maiusculas(e, QStringLiteral("tipo"), true);
         const Texto nome = exigido(e, QStringLiteral("nome"));
         const Texto apelido = exigido(e, QStringLiteral("apelido"));
         const Texto endereco = exigido(e, QStringLiteral("endereco"));
@@ -346,10 +385,10 @@ void Secao_Clientes(Contexto& x) {
         const Texto numero = exigido(e, QStringLiteral("numero"), 10);
         const Texto bairro = exigido(e, QStringLiteral("bairro"), 40);
         const Texto cidade = exigido(e, QStringLiteral("cidade"), 45, true);
-        const QString estado = e.texto(QStringLiteral("estado")).left(2).toUpper();
+        const std::string estado = maiusculas(e, QStringLiteral("estado"), false, 2);
         const Texto fone = exigido(e, QStringLiteral("fone"), 18);
         const Texto grupo = exigido(e, QStringLiteral("grupo"), 39, true);
-        const qint32 grupo_id = StringToInteger(e.texto(QStringLiteral("grupo_id")));
+        const qint32 grupo_id = inteiroDeTexto(e, QStringLiteral("grupo_id"));
         const Texto cep = exigido(e, QStringLiteral("cep"), 10);
         const Texto dt_ultatend = dataHora(e, QStringLiteral("dt_ultatend"));
         const qint32 ultatend = e.inteiro(QStringLiteral("ultatend"), 0);
@@ -373,7 +412,7 @@ void Secao_Clientes(Contexto& x) {
         l.inteiro(ID, id);
         cod.em(l, COD);
         l.inteiro(ATIVO, ativo);
-        l.texto(TIPO, tipo);
+        l.utf8(TIPO, tipo);
         nome.em(l, NOME);
         apelido.em(l, APELIDO);
         l.utf8(CPF_CNPJ, documento);
@@ -384,7 +423,7 @@ void Secao_Clientes(Contexto& x) {
         numero.em(l, NUMERO);
         bairro.em(l, BAIRRO);
         cidade.em(l, CIDADE);
-        l.texto(ESTADO, estado);
+        l.utf8(ESTADO, estado);
         fone.em(l, FONE);
         fone.em(l, CELULAR);
         grupo.em(l, GRUPO);

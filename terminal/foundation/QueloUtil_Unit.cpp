@@ -180,6 +180,17 @@ qint32 StringToInteger(const QString& Text) {
     return ok ? valor : 0;
 }
 
+qint32 StringToInteger(std::string_view t) {
+    if (t.size() > 11) t = t.substr(0, 10);
+    char numero[11];
+    size_t n = 0;
+    for (size_t i = 0; i < t.size(); ++i)
+        if ((t[i] >= '0' && t[i] <= '9') || (i == 0 && t[i] == '-')) numero[n++] = t[i];
+    qint32 valor = 0;
+    const auto [fim, erro] = std::from_chars(numero, numero + n, valor);
+    return erro == std::errc() && fim == numero + n ? valor : 0;
+}
+
 QString FloatToString(double Valor) {
     if (!std::isfinite(Valor)) return naoFinito(Valor);
     if (Valor == 0) return QStringLiteral("0");

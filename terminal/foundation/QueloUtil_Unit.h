@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <string_view>
+
 // Text, number and document helpers used by every screen. Numbers follow the
 // Brazilian rules written out here (decimal comma, thousands dot), never the
 // machine's locale. Positions and lengths count UTF-16 code units, as QString does.
@@ -11,6 +13,8 @@
 QString SoNumeros(const QString& Text);
 double StringToFloat(const QString& Text);
 qint32 StringToInteger(const QString& Text);
+// The same for the bytes of an ASCII text (a reply's own), without a text of its own.
+qint32 StringToInteger(std::string_view ascii);
 QString FloatToString(double Valor);
 QString FloatToString_Right(int Spacos, double Valor);
 bool TestCPF(const QString& Text);

@@ -267,8 +267,8 @@ TEST_F(Sincronia, CustomersByTheirRules) {
     c.exec("insert into clientes (id, nome, cpf_cnpj, ativo) values (500, 'Local', "
            "'10000000100', 1), (501, 'Sem documento', '', 1)");
     Resposta r;
-    QJsonArray a{cliente(1), cliente(2), cliente(3), cliente(4)};
-    a = com(a, 0, "tipo", " j ");
+    QJsonArray a{cliente(1), cliente(2), cliente(3), cliente(4), cliente(5)};
+    a = com(a, 0, "tipo", "\t j \r\n");
     a = com(a, 0, "estado", "sp");
     a = com(a, 0, "cidade", QStringLiteral(" Campinas%1 ").arg(QString(50, u'x')));
     a = com(a, 0, "fone", "(19) 99999-8888 ramal 12");
@@ -277,8 +277,15 @@ TEST_F(Sincronia, CustomersByTheirRules) {
     a = com(a, 1, "ativo", QJsonValue::Undefined);
     a = com(a, 2, "cpf_cnpj", "isento");
     a = com(a, 3, "ativo", "0");
+    // Texts with other characters than ASCII, and a number in a text.
+    a = com(a, 4, "tipo", "\t f\u00e1\r\n");
+    a = com(a, 4, "estado", "\u00e3o paulo");
+    a = com(a, 4, "grupo_id", "-12x3");
+    a = com(a, 4, "cpf_cnpj", "\u00b9 500.1");
     r.clientes = a;
     ASSERT_TRUE(executar(r.texto()).Ok) << tela.diagnostico.toStdString();
+    EXPECT_EQ(valor("select tipo, estado, grupo_id, cpf_cnpj from clientes where id=5"),
+              QStringLiteral("F\u00c1|\u00c3O|-123|5001"));
 
     EXPECT_EQ(valor("select tipo, estado, length(cidade), fone, celular, grupo_id, cod, "
                     "cpf_cnpj, atend_tipo, dt_ultatend from clientes where id=1"),
@@ -287,7 +294,8 @@ TEST_F(Sincronia, CustomersByTheirRules) {
     EXPECT_EQ(valor("select count(*) from clientes where id in (2, 4)"), "0"); // not active
     EXPECT_EQ(valor("select cpf_cnpj from clientes where id=3"), "");
     // The document's other holder went; the customer without a document stayed.
-    EXPECT_EQ(linhas("select id from clientes order by id"), QStringList({"1", "3", "501"}));
+    EXPECT_EQ(linhas("select id from clientes order by id"),
+              QStringList({"1", "3", "5", "501"}));
 }
 
 // A full run writes into a database of its own, where a document is removed only when the

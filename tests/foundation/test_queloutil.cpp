@@ -114,8 +114,14 @@ TEST(QueloUtil, StringToIntegerCutsLongTextAndReadsLeadingMinus) {
         {u","_s, 0},
         {u"٣"_s, 0},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
         EXPECT_EQ(StringToInteger(c.entrada), c.esperado) << c.entrada.toStdString();
+        // The same from an ASCII text's bytes.
+        const std::string ascii = c.entrada.toStdString();
+        if (c.entrada.toLatin1() == QByteArray::fromStdString(ascii)) {
+            EXPECT_EQ(StringToInteger(std::string_view(ascii)), c.esperado) << ascii;
+        }
+    }
 }
 
 TEST(QueloUtil, FloatToStringGeneralForm) {
