@@ -205,7 +205,6 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
         if (!conexao.isOpen()) conexao.open(p.Banco, db::Journal::Wal, db::Sync::Normal);
         // The trigram indexes of the tables written, each being made on a thread of its own.
         std::vector<std::unique_ptr<TBusca_Montagem>> montagens;
-        std::future<void> gravacao;
         try {
             // The new database of a full run, which nothing else reads yet, gets its name
             // searches' indexes made from its tables once they are written: the trigram
@@ -215,13 +214,6 @@ TSincronia_Resultado Sincronia_Executar(const TSincronia_Parametros& p, db::Conn
                 Sincronia_Secoes(*leitura, conexao, tela, passo, true, [&](const QString& tabela) {
                     for (const Busca_Indice& i : Busca_Indices_Da_Tabela(tabela))
                         montagens.push_back(std::make_unique<TBusca_Montagem>(conexao, p.Banco, i));
-                });
-                // The tables' pages go out to the disk while the indexes are made, so that
-                // the write-out before the new database takes the old one's place finds
-                // little left to write.
-                gravacao = std::async(std::launch::async, [banco = p.Banco] {
-                    Platform::lowerThreadPriority();
-                    Platform::flushFile(banco);
                 });
                 QStringList adiados;
                 for (const auto& m : montagens)

@@ -29,30 +29,6 @@ void executar(sqlite3* db, const QByteArray& sql) {
     }
 }
 
-// A statement of the making's own connection, run once per row.
-struct Insercao {
-    Insercao(sqlite3* db, const QString& texto) : sql(texto.toUtf8()) {
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-            const QString erro = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(st);
-            throw DbError(erro + u'\n' + texto);
-        }
-    }
-    ~Insercao() { sqlite3_finalize(st); }
-    Insercao(const Insercao&) = delete;
-    Insercao& operator=(const Insercao&) = delete;
-
-    void executar() {
-        if (sqlite3_step(st) != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))) + u'\n' +
-                          QString::fromUtf8(sql));
-        sqlite3_reset(st);
-    }
-
-    QByteArray sql;
-    sqlite3_stmt* st = nullptr;
-};
-
 } // namespace
 
 QStringList Busca_Montagem_Arquivos(const QString& banco) {
@@ -130,37 +106,35 @@ void TBusca_Montagem::montar() noexcept {
                          .arg(m_indice.indice)
                          .arg(Busca_Indice_Memoria)
                          .toUtf8());
-        // Beside it, the database index's copy of the texts, as FTS5 declares it there:
-        // copied whole, it goes in without its rows being read one by one.
-        QStringList copia;
-        for (int i = 0; i < m_colunas; ++i)
-            copia << QStringLiteral("c%1").arg(i);
-        executar(db, QStringLiteral("CREATE TABLE '%1_content'(id INTEGER PRIMARY KEY, %2)")
-                         .arg(m_indice.indice, copia.join(QStringLiteral(", ")))
-                         .toUtf8());
         executar(db, "BEGIN");
-        const QString marcas = QStringList(m_colunas + 1, QStringLiteral("?")).join(u',');
-        Insercao indice(db, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                .arg(m_indice.indice, m_indice.colunas, marcas));
-        Insercao textos(db, QStringLiteral("INSERT INTO %1_content (id, %2) VALUES (%3)")
-                                .arg(m_indice.indice, copia.join(QStringLiteral(", ")), marcas));
+        QStringList marcas(m_colunas + 1, QStringLiteral("?"));
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                .arg(m_indice.indice, m_indice.colunas, marcas.join(QStringLiteral(", ")))
+                .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)) + u'\n' + QString::fromUtf8(sql));
         size_t v = 0, pos = 0;
         for (const qint64 id : m_ids) {
-            sqlite3_bind_int64(indice.st, 1, id);
-            sqlite3_bind_int64(textos.st, 1, id);
+            sqlite3_bind_int64(st, 1, id);
             for (int i = 0; i < m_colunas; ++i, ++v) {
                 const int n = m_tamanhos[v];
-                for (sqlite3_stmt* st : {indice.st, textos.st}) {
-                    if (n < 0)
-                        sqlite3_bind_null(st, i + 2);
-                    else
-                        sqlite3_bind_text(st, i + 2, m_textos.data() + pos, n, SQLITE_STATIC);
+                if (n < 0) {
+                    sqlite3_bind_null(st, i + 2);
+                    continue;
                 }
-                if (n > 0) pos += size_t(n);
+                sqlite3_bind_text(st, i + 2, m_textos.data() + pos, n, SQLITE_STATIC);
+                pos += size_t(n);
             }
-            indice.executar();
-            textos.executar();
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                const QString erro = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(st);
+                throw DbError(erro + u'\n' + QString::fromUtf8(sql));
+            }
+            sqlite3_reset(st);
         }
+        sqlite3_finalize(st);
         executar(db, "COMMIT");
     } catch (...) {
         m_falha = std::current_exception();
@@ -182,8 +156,8 @@ void TBusca_Montagem::Instalar(db::Connection& c) {
     anexar.bind(QStringLiteral(":arquivo"), m_arquivo);
     anexar.exec();
     try {
-        // The index's own tables as FTS5 made them ("_data", "_idx", "_config" ...,
-        // whichever its options call for), and the copy of the texts.
+        // The index's own tables as FTS5 made them ("_data", "_idx", "_content",
+        // "_config" ...), whichever its options call for.
         QStringList tabelas;
         db::Query q(c);
         q.setSql(QStringLiteral("SELECT name FROM montagem.sqlite_master WHERE type = 'table' "
@@ -201,6 +175,13 @@ void TBusca_Montagem::Instalar(db::Connection& c) {
             c.exec(QStringLiteral("DELETE FROM main.%1; INSERT INTO main.%1 SELECT * FROM "
                                   "montagem.%1")
                        .arg(tabela));
+        // The index's copy of the texts, which the one made apart goes without.
+        QStringList copia;
+        for (int i = 0; i < m_colunas; ++i)
+            copia << QStringLiteral("c%1").arg(i);
+        c.exec(QStringLiteral("INSERT INTO main.%1_content (id, %2) SELECT id, %3 FROM main.%4")
+                   .arg(m_indice.indice, copia.join(QStringLiteral(", ")), m_indice.colunas,
+                        m_indice.tabela));
         t.commit();
     } catch (...) {
         try {

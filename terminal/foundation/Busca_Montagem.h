@@ -26,8 +26,8 @@ class Connection;
 // and Instalar copies the index's tables into the database as they stand. Both files are
 // written by the same SQLite, so the copy is the index the database would have made.
 // The thread's index goes without the copy of the texts that the database's keeps (FTS5's
-// content=''), which FTS5 writes row by row at twice the cost of the index itself: its
-// pieces are the same, and the thread writes the copy as a plain table beside it.
+// content=''): its pieces are the same, made in half the time, and Instalar fills that
+// copy straight from the table.
 class TBusca_Montagem {
 public:
     // Reads the texts of `indice`'s table through `fonte` (the filling's connection, on

@@ -38,10 +38,6 @@ bool isPrinterShare(const QString& port);
 // and after, so that a power cut leaves one or the other. False when it could not.
 bool replaceFile(const QString& de, const QString& para);
 
-// Writes the file's data out to the disk, waiting until it is there. False when it could
-// not: a later write-out (replaceFile's) tells whether it got there.
-bool flushFile(const QString& path);
-
 // Lowers the calling thread's priority below the others': work that may wait for a core
 // while the threads the operator waits for have one.
 void lowerThreadPriority();

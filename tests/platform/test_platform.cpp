@@ -1,12 +1,9 @@
 #include "platform/Platform.h"
 
-#include "support/TestDir.h"
-
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 
 namespace {
@@ -50,23 +47,3 @@ TEST(Platform, ProgramFolderAndTexts) {
 }
 
 } // namespace
-
-// The write-outs of a full synchronisation's new database: a file written out, and one that
-// is not there.
-TEST(Platform, FilesWrittenOutAndPutInPlace) {
-    TestDir dir;
-    const QString de = dir.file("novo.s3db"), para = dir.file("dbase.s3db");
-    for (const auto& [arquivo, texto] : {std::pair{de, "novo"}, std::pair{para, "velho"}}) {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(texto);
-    }
-    EXPECT_TRUE(Platform::flushFile(de));
-    EXPECT_FALSE(Platform::flushFile(dir.file("falta.s3db")));
-    EXPECT_TRUE(Platform::replaceFile(de, para));
-    EXPECT_FALSE(QFile::exists(de));
-    QFile f(para);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "novo");
-    EXPECT_FALSE(Platform::replaceFile(de, para));
-}
