@@ -2,7 +2,6 @@
 
 #include "foundation/Database.h"
 #include "foundation/Errors.h"
-#include "platform/Platform.h"
 
 #include <QFile>
 
@@ -81,9 +80,8 @@ TBusca_Montagem::~TBusca_Montagem() {
 }
 
 void TBusca_Montagem::montar() noexcept {
-    // The sections being written meanwhile are what the run waits for; the index is only
-    // needed at the end, and takes the processor when they leave it.
-    Platform::lowerThreadPriority();
+    // At the run's priority, not the dump's lower one: on a large catalogue this index is
+    // the last thing the run waits for, and it cannot start before the products are written.
     sqlite3* db = nullptr;
     try {
         remover(m_arquivo);
