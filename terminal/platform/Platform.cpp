@@ -74,15 +74,15 @@ bool shellOpen(const QString& target) {
 bool openInTextEditor(const QString& file) {
 #ifdef Q_OS_WIN
     const QString nativo = QDir::toNativeSeparators(file);
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"notepad.exe",
-                                                   reinterpret_cast<const wchar_t*>(nativo.utf16()),
-                                                   nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(
+               nullptr, L"open", L"notepad.exe",
+               reinterpret_cast<const wchar_t*>(nativo.utf16()), nullptr, SW_SHOWNORMAL)) > 32;
 #else
     // The desktop's own choice first, as the shell's "open" is on Windows; without it,
     // the first of the desktops' text editors that is installed.
-    static const char* const editores[] = {
-        "xdg-open", "gnome-text-editor", "gedit",   "mousepad", "kate", "kwrite", "pluma",
-        "xed",      "featherpad",        "leafpad", "geany"};
+    static const char* const editores[] = {"xdg-open", "gnome-text-editor", "gedit", "mousepad",
+                                           "kate",     "kwrite",            "pluma", "xed",
+                                           "featherpad", "leafpad",         "geany"};
     for (const char* nome : editores) {
         const QString programa = QStandardPaths::findExecutable(QString::fromLatin1(nome));
         if (!programa.isEmpty()) return QProcess::startDetached(programa, {file});
@@ -151,10 +151,6 @@ bool replaceFile(const QString& de, const QString& para) {
     return true;
 #endif
 }
-
-} // namespace Platform
-
-namespace Platform {
 
 void lowerThreadPriority() {
 #ifdef Q_OS_WIN
