@@ -294,8 +294,7 @@ TEST_F(Sincronia, CustomersByTheirRules) {
     EXPECT_EQ(valor("select count(*) from clientes where id in (2, 4)"), "0"); // not active
     EXPECT_EQ(valor("select cpf_cnpj from clientes where id=3"), "");
     // The document's other holder went; the customer without a document stayed.
-    EXPECT_EQ(linhas("select id from clientes order by id"),
-              QStringList({"1", "3", "5", "501"}));
+    EXPECT_EQ(linhas("select id from clientes order by id"), QStringList({"1", "3", "5", "501"}));
 }
 
 // A full run writes into a database of its own, where a document is removed only when the
