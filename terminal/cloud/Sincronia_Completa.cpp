@@ -130,11 +130,8 @@ QString Sincronia_Guardar_NaoEnviadas(db::Connection& c, const QString& pastaEmp
 }
 
 void Sincronia_Levar_Vendas(db::Connection& c, const QString& novo, qint32 desde_id) {
-    db::Query anexar(c);
-    anexar.setSql(QStringLiteral("ATTACH DATABASE :arquivo AS novo"));
-    anexar.bind(QStringLiteral(":arquivo"), novo);
-    anexar.exec();
-    try {
+    db::Attachment anexo(c, novo, QStringLiteral("novo"));
+    {
         db::Transaction t(c);
         for (const auto& tabela : TABELAS_VENDA) {
             const QString nome = QLatin1String(tabela.tabela);
@@ -153,12 +150,6 @@ void Sincronia_Levar_Vendas(db::Connection& c, const QString& novo, qint32 desde
         // The cash drawer's sessions go whole: an open one stays open in the new database.
         Schema_Caixa_Levar(c, QStringLiteral("novo"));
         t.commit();
-    } catch (...) {
-        try {
-            c.exec(QStringLiteral("DETACH DATABASE novo"));
-        } catch (...) {
-        }
-        throw;
     }
-    c.exec(QStringLiteral("DETACH DATABASE novo"));
+    anexo.detach();
 }

@@ -149,21 +149,19 @@ void TBusca_Montagem::montar() noexcept {
 void TBusca_Montagem::Instalar(db::Connection& c) {
     if (m_thread.joinable()) m_thread.join();
     if (m_falha) std::rethrow_exception(m_falha);
-    db::Query anexar(c);
-    anexar.setSql(QStringLiteral("ATTACH DATABASE :arquivo AS montagem"));
-    anexar.bind(QStringLiteral(":arquivo"), m_arquivo);
-    anexar.exec();
-    try {
-        // The index's own tables as FTS5 made them ("_data", "_idx", "_content",
-        // "_config" ...), whichever its options call for.
-        QStringList tabelas;
+    db::Attachment anexo(c, m_arquivo, QStringLiteral("montagem"));
+    // The index's own tables as FTS5 made them ("_data", "_idx", "_config" ..., whichever
+    // its options call for).
+    QStringList tabelas;
+    {
         db::Query q(c);
         q.setSql(QStringLiteral("SELECT name FROM montagem.sqlite_master WHERE type = 'table' "
                                 "AND substr(name, 1, length(:prefixo)) = :prefixo"));
         q.bind(QStringLiteral(":prefixo"), m_indice.indice + u'_');
         for (q.open(); !q.eof(); q.next())
             tabelas << q.field(0).asString();
-        q.close();
+    }
+    {
         db::Transaction t(c);
         // The FTS5 table made here writes its empty tables and keeps nothing of them in
         // memory until it is first used, so the rows copied over them are what it reads.
@@ -181,12 +179,6 @@ void TBusca_Montagem::Instalar(db::Connection& c) {
                    .arg(m_indice.indice, copia.join(QStringLiteral(", ")), m_indice.colunas,
                         m_indice.tabela));
         t.commit();
-    } catch (...) {
-        try {
-            c.exec(QStringLiteral("DETACH DATABASE montagem"));
-        } catch (...) {
-        }
-        throw;
     }
-    c.exec(QStringLiteral("DETACH DATABASE montagem"));
+    anexo.detach();
 }

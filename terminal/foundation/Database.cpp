@@ -789,4 +789,28 @@ void Transaction::commit() {
     m_done = true;
 }
 
+// ---- Attachment ----
+
+Attachment::Attachment(Connection& connection, const QString& path, const QString& alias)
+    : m_connection(connection), m_generation(connection.m_generation), m_alias(alias) {
+    Query q(connection);
+    q.setSql(QStringLiteral("ATTACH DATABASE :arquivo AS ") + alias);
+    q.bind(QStringLiteral(":arquivo"), path);
+    q.exec();
+}
+
+Attachment::~Attachment() {
+    if (m_done || !m_connection.m_db || m_connection.m_generation != m_generation) return;
+    try {
+        m_connection.exec(QStringLiteral("DETACH DATABASE ") + m_alias);
+    } catch (const DbError&) {
+        // Already failing: the caller's own failure is the one to report.
+    }
+}
+
+void Attachment::detach() {
+    m_done = true;
+    m_connection.exec(QStringLiteral("DETACH DATABASE ") + m_alias);
+}
+
 } // namespace db

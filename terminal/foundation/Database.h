@@ -99,6 +99,7 @@ public:
 private:
     friend class Query;
     friend class Transaction;
+    friend class Attachment;
     void closeHandle() noexcept;
     void attach(Query* query);
     void detach(Query* query);
@@ -228,6 +229,24 @@ public:
 private:
     Connection& m_connection;
     quint64 m_generation;
+    bool m_done = false;
+};
+
+// Attaches the database file `path` to the connection under `alias` (a plain name, not
+// taken from input) while the guard lives, outside any transaction; detaches it on
+// destruction unless detach() was called, which reports its failure.
+class Attachment {
+public:
+    Attachment(Connection& connection, const QString& path, const QString& alias);
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+    void detach();
+
+private:
+    Connection& m_connection;
+    quint64 m_generation;
+    QString m_alias;
     bool m_done = false;
 };
 
