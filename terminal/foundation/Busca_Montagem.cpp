@@ -32,10 +32,8 @@ void executar(sqlite3* db, const QByteArray& sql) {
 
 QStringList Busca_Montagem_Arquivos(const QString& banco) {
     QStringList r;
-    for (const QString& tabela : {QStringLiteral("produtos"), QStringLiteral("clientes")})
-        for (const Busca_Indice& i : Busca_Indices_Da_Tabela(tabela))
-            r << arquivoDe(banco, i.indice)
-              << arquivoDe(banco, i.indice) + QStringLiteral("-journal");
+    for (const Busca_Indice& i : Busca_Indices_Da_Tabela(QString()))
+        r << arquivoDe(banco, i.indice) << arquivoDe(banco, i.indice) + QStringLiteral("-journal");
     return r;
 }
 

@@ -454,10 +454,10 @@ void Schema_Criar(db::Connection& connection) {
 QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela) {
     QList<Busca_Indice> r;
     for (const IndiceTrigramas& i : Indices_Trigramas)
-        if (tabela == QLatin1String(i.tabela))
+        if (tabela.isEmpty() || tabela == QLatin1String(i.tabela))
             r.append(
-                {QString::fromLatin1(i.indice), tabela, QString::fromLatin1(i.colunas),
-                 ddlTrigramas(i),
+                {QString::fromLatin1(i.indice), QString::fromLatin1(i.tabela),
+                 QString::fromLatin1(i.colunas), ddlTrigramas(i),
                  ddlIndice(QString::fromLatin1(i.indice), QString::fromLatin1(i.colunas), true)});
     return r;
 }

@@ -49,7 +49,8 @@ struct Busca_Indice {
     // (columns c0, c1 ...): the same pieces in the same tables, made in half the time.
     QString ddlSemTextos;
 };
-// The trigram indexes of the table `tabela` (none for a table without one).
+// The trigram indexes of the table `tabela` (none for a table without one), or of every
+// table when it is empty.
 QList<Busca_Indice> Busca_Indices_Da_Tabela(const QString& tabela);
 
 // Moves the rows written since (noted by the triggers) into the trigram indexes, at the
