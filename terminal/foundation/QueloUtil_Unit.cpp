@@ -170,14 +170,12 @@ double StringToFloat(const QString& Text) {
 }
 
 qint32 StringToInteger(const QString& Text) {
-    const QString t = Text.size() > 11 ? Text.left(10) : Text;
-    QString numero;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (ehDigito(t[i]) || (i == 0 && t[i] == u'-')) numero += t[i];
-    }
-    bool ok = false;
-    const int valor = numero.toInt(&ok, 10);
-    return ok ? valor : 0;
+    // Character for character, each other than ASCII as one that is neither a digit nor a
+    // minus: the text keeps its length, which the rule of the first ten counts.
+    std::string ascii(size_t(Text.size()), '?');
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i].unicode() < 0x80) ascii[size_t(i)] = char(Text[i].unicode());
+    return StringToInteger(std::string_view(ascii));
 }
 
 qint32 StringToInteger(std::string_view t) {
